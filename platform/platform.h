@@ -1,16 +1,45 @@
 // The platform layer: everything the trainer needs from the machine it runs on.
 // Two implementations exist: the SDL2 backend (the program) and the headless
-// backend (tests, virtual clock). Only this header is seen by the rest of the program.
+// backend (tests, virtual clock). The rest of the program sees only NPlatform.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <vector>
 
 constexpr int FrameWidth = 320;
 constexpr int FrameHeight = 200;
 
 // Mouse button bits as the platform reports them: bit 0 left, bit 1 right, bit 2 middle.
 constexpr uint8_t PlatLeftButton = 1, PlatRightButton = 2, PlatMiddleButton = 4;
+
+// Red, green, blue (0..255) of the default EGA/VGA 16-colour palette. The VGA's
+// 6-bit DAC values are these shifted right by 2.
+using NPalette = std::array<std::array<uint8_t, 3>, 16>;
+constexpr NPalette DefaultPalette = {{{0x00, 0x00, 0x00},
+                                      {0x00, 0x00, 0xAA},
+                                      {0x00, 0xAA, 0x00},
+                                      {0x00, 0xAA, 0xAA},
+                                      {0xAA, 0x00, 0x00},
+                                      {0xAA, 0x00, 0xAA},
+                                      {0xAA, 0x55, 0x00},
+                                      {0xAA, 0xAA, 0xAA},
+                                      {0x55, 0x55, 0x55},
+                                      {0x55, 0x55, 0xFF},
+                                      {0x55, 0xFF, 0x55},
+                                      {0x55, 0xFF, 0xFF},
+                                      {0xFF, 0x55, 0x55},
+                                      {0xFF, 0x55, 0xFF},
+                                      {0xFF, 0xFF, 0x55},
+                                      {0xFF, 0xFF, 0xFF}}};
+
+// Speaker: tones below this pitch do not sound; the wrong-key click.
+constexpr uint16_t MinToneHz = 19;
+constexpr uint16_t ClickHz = 100;
+constexpr uint32_t ClickMicros = 1000;
 
 class NPlatform {
 public:
@@ -25,6 +54,8 @@ public:
   // Palette indexes 0..15, row-major, FrameWidth * FrameHeight bytes. Drawing
   // writes here; Present shows it.
   uint8_t Framebuffer[FrameWidth * FrameHeight] = {};
+  // Colours the framebuffer's indexes are shown in (low 4 bits of each index).
+  NPalette Palette = DefaultPalette;
   // Show the framebuffer. Cheap when nothing changed since the last call.
   virtual void Present() = 0;
 
@@ -44,21 +75,24 @@ public:
   // --- one-shot interval (the Morse unit timer) ---
   // Clear *flag and start a one-shot wait of micros that makes *flag non-zero
   // when it has elapsed. Deadlines lie on an absolute timeline: a wait started
-  // right after the previous one elapsed ends micros after that deadline; a
-  // wait started later than one unit after it starts a fresh timeline.
+  // less than a unit after the previous one elapsed ends micros after that
+  // deadline; one started a unit or more after it starts a fresh timeline.
   // The flag is set by the platform during any of its calls once the deadline
   // has passed (polled clock); IdleWait wakes up for it.
-  virtual void StartInterval(uint32_t micros, volatile uint8_t* flag) = 0;
+  virtual void StartInterval(uint32_t micros, volatile uint8_t *flag) = 0;
   // Cancel a running interval: the flag is not set any more.
   virtual void CancelInterval() = 0;
 
   // --- speaker ---
-  // Square-wave tone of hz (below 19 Hz: nothing sounds). A tone change made
-  // right after an interval elapsed is stamped with that interval's deadline so
-  // the audio renders it at its exact sample position.
+  // Square-wave tone of hz (below MinToneHz the call does nothing; a tone already
+  // sounding at hz continues). A change made while a unit is handled (after the
+  // restart that follows an elapsed interval, until the next input poll) is
+  // stamped with that unit's scheduled start, so that the sound renders it at its
+  // exact sample position.
   virtual void ToneOn(uint16_t hz) = 0;
   virtual void ToneOff() = 0;
-  // Short click for a wrong key: the speaker on for about 1 ms.
+  // Short click for a wrong key: ClickHz for ClickMicros, then the tone is off
+  // (this also cuts a tone that was sounding).
   virtual void Click() = 0;
 
   // --- mouse ---
@@ -66,8 +100,8 @@ public:
   // Next mouse state: position in screen pixels (within the set ranges) and the
   // button bits. Button transitions are queued: no press or release is lost
   // between two polls, each poll takes the next queued state.
-  virtual void MouseState(int16_t& x, int16_t& y, uint8_t& buttons) = 0;
-  // Move the position (and the system pointer over the window).
+  virtual void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) = 0;
+  // Move the position (and the system pointer, while the window has the focus).
   virtual void SetMousePosition(int16_t x, int16_t y) = 0;
   virtual void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) = 0;
 
@@ -80,4 +114,91 @@ public:
 };
 
 // The platform in use. Set by the program's start-up (SDL2) or by a test (headless).
-extern NPlatform* Platform;
+extern NPlatform *Platform;
+
+// ---------------------------------------------------------------------------
+// Pieces shared by the backends (and tested on their own).
+
+// The BIOS clock: the timer chip's 1,193,182 Hz divided by 65536 (18.2065 Hz).
+// Ticks elapsed after micros, and the first time at which `ticks` have elapsed.
+uint64_t TicksAfter(uint64_t micros);
+uint64_t TickTime(uint64_t ticks);
+
+// The one-shot unit interval on an absolute timeline. A wait started right after
+// the previous one elapsed ends `micros` after that deadline, so lateness of the
+// loop never accumulates; one started a whole unit or more after it (the loop was
+// held up) starts a fresh timeline at the moment it is started. The flag is set
+// by Poll, which the backend calls from its entry points.
+class NUnitTimeline {
+public:
+  void Start(uint64_t now, uint32_t micros, volatile uint8_t *flag);
+  void Cancel();
+  // Sets the flag once the deadline has passed (once per interval).
+  void Poll(uint64_t now);
+  bool Running() const { return Flag != nullptr; }
+  uint64_t Deadline() const { return DeadlineAt; }
+  uint32_t UnitLength() const { return Length; }
+  // Time to stamp a tone change made at `now` with: while a unit is being handled
+  // (from the restart that follows an elapsed wait until the next input poll) the
+  // unit's scheduled start, otherwise now. Stamps never go backwards.
+  uint64_t Stamp(uint64_t now);
+  // The loop polls for input again: the handling of the unit is over.
+  void EndUnit() { Handling = false; }
+
+private:
+  volatile uint8_t *Flag = nullptr; // flag of the pending wait, null when none
+  uint64_t DeadlineAt = 0;
+  uint32_t Length = 0;
+  bool Elapsed = false;  // the last wait elapsed (its deadline can be continued)
+  bool Handling = false; // a unit is being handled; its time is UnitStart
+  uint64_t UnitStart = 0;
+  uint64_t LastStamp = 0;
+};
+
+// A mouse position in screen pixels with the buttons held.
+struct NMouseSample {
+  int16_t X = 0, Y = 0;
+  uint8_t Buttons = 0;
+};
+
+// Mouse state between polls: the position follows the pointer, and every button
+// transition is queued with the position it happened at, so that each poll takes
+// the next one and no click is lost however short it was. Positions are kept
+// within the range (the whole screen at first).
+class NMouseQueue {
+public:
+  void Move(int x, int y);
+  void SetButtons(uint8_t buttons); // queued when it changes the buttons
+  void SetPosition(int x, int y);   // position at the next poll (nothing queued)
+  void SetRange(int minX, int maxX, int minY, int maxY);
+  NMouseSample Next();
+  bool Pending() const { return !Queue.empty(); }
+
+private:
+  NMouseSample Clamped(int x, int y, uint8_t buttons) const;
+  std::deque<NMouseSample> Queue;
+  NMouseSample Current;
+  int MinX = 0, MaxX = FrameWidth - 1, MinY = 0, MaxY = FrameHeight - 1;
+};
+
+// The framebuffer and palette last shown, so that a Present without changes
+// costs no upload. Update keeps the platform's current state and tells whether
+// it differs from the one kept before.
+class NShownFrame {
+public:
+  bool Update(const NPlatform &platform);
+  void Forget() { Bytes.clear(); }
+
+private:
+  std::vector<uint8_t> Bytes;
+};
+
+// The framebuffer through the palette as 8-bit RGB triples (FrameWidth *
+// FrameHeight * 3 bytes).
+void FrameToRgb(const NPlatform &platform, uint8_t *rgb);
+
+// Code page 437 <-> Unicode. UnicodeToCp437 gives -1 for a character that has no
+// CP437 form; Utf8ToCp437 drops such characters (and malformed sequences).
+int UnicodeToCp437(char32_t c);
+char32_t Cp437ToUnicode(uint8_t c);
+std::string Utf8ToCp437(std::string_view utf8);

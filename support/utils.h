@@ -1,23 +1,155 @@
 // Small routines used by every subsystem: integers and flag words, the shared
-// random generator, random bit sets, paths, byte files, and the fatal-error hook.
+// random generator, random bit sets, paths, the saved-directory stack, byte files,
+// run-time errors and the fatal-error hook.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 // --- errors ---
 // Every unit reports an error it cannot handle here. halt = true: the program ends.
-using FatalErrorProc = void (*)(const std::string& message, bool halt);
+using FatalErrorProc = void (*)(const std::string &message, bool halt);
 extern FatalErrorProc FatalErrorHook;
-// Prints "###" + message (or the generic run-time error text) on standard output;
-// with halt the program ends with exit code 1.
-void ConsoleFatalError(const std::string& message, bool halt);
+// Prints "###" + message (or the generic run-time error text) on standard output,
+// converted from CP437 to the console's UTF-8; with halt the program ends with exit code 1.
+void ConsoleFatalError(const std::string &message, bool halt);
+
+// Ends the program at once for a failure no caller can recover from (I/O errors,
+// misuse of the directory stack): prints "Laufzeitfehler <number>" and the detail
+// on standard error and exits with a non-zero code. Nothing is saved.
+[[noreturn]] void RunTimeError(int number, const std::string &detail = "");
+// Run-time error numbers used by the program.
+constexpr int rtFileNotFound = 2, rtPathNotFound = 3, rtAccessDenied = 5;
+constexpr int rtDiskRead = 100, rtDiskWrite = 101;
+constexpr int rtDirStack = 222; // PushDir on a full, PopDir on an empty stack
+// The run-time error number for errno value err after a failed read or write.
+int IoErrorNumber(int err, bool writing);
+
+// Start-up of this unit: empty directory stack, console fatal-error reporter.
+void InitUtilities();
 
 // --- integers and flags ---
-inline int16_t IMax(int16_t a, int16_t b) { return a > b ? a : b; }
-inline int16_t IMin(int16_t a, int16_t b) { return a < b ? a : b; }
+inline int16_t IMax(int16_t a, int16_t b) {
+  return a > b ? a : b;
+}
+inline int16_t IMin(int16_t a, int16_t b) {
+  return a < b ? a : b;
+}
+
+inline void SetFlags(uint16_t &w, uint16_t mask) {
+  w |= mask;
+}
+inline void ClearFlags(uint16_t &w, uint16_t mask) {
+  w &= static_cast<uint16_t>(~mask);
+}
+// Every bit of mask is set in value (true for mask 0).
+inline bool HasAllFlags(uint16_t value, uint16_t mask) {
+  return (value | mask) == value;
+}
+// value and mask share no bit (true for mask 0).
+inline bool HasNoFlags(uint16_t value, uint16_t mask) {
+  return (value & mask) == 0;
+}
+int16_t CountBits(uint16_t w);
 
 // --- the program's one random generator, seeded once at start-up ---
 void SeedRandom(uint32_t seed);
 // Uniform whole number 0 <= r < bound (0 for bound <= 0).
 int32_t RandomBelow(int32_t bound);
+
+// --- random bit sets: hand out members 0..Size-1 in random order without repeats ---
+struct BitSet {
+  int16_t FreeCount = 0; // members not yet taken
+  int16_t Size = 0;
+  std::vector<uint8_t> Bits; // member i is bit i % 8 of byte i / 8; set = taken
+};
+// A set of n members (n < 0 counts as 0), none taken.
+BitSet NewBitSet(int16_t n);
+// A member chosen uniformly among those not yet taken, marked taken; -1 when none is left.
+int16_t TakeRandomFree(BitSet &set);
+
+// --- paths ---
+// Paths use "/" as separator. The root "/" plays the part of the drive: it is the
+// first component of an absolute path. "/" has depth 1, "/usr/bin" depth 3, "" depth 0.
+int16_t PathDepth(const std::string &path);
+// The first n components, without a trailing "/" unless the result is the root "/".
+// n = 0 gives ""; n beyond the depth gives the whole path (trailing "/" dropped).
+std::string PathPrefix(const std::string &path, int16_t n);
+// The text after the last "/", one trailing "/" ignored first; the whole path when it
+// holds no "/". The root "/" is named "/".
+std::string PathLastName(const std::string &path);
+// The name of the n-th component: PathLastName(PathPrefix(path, n)).
+std::string PathLevelName(const std::string &path, int16_t n);
+// Copy of s with a..z turned into A..Z; every other byte unchanged.
+std::string UpperCase(const std::string &s);
+
+// --- drives and directories ---
+// The file system has one drive, the root "/", as drive 0: it gives 1 (present),
+// every other drive number 0 (no such drive).
+int16_t DriveStatus(int16_t drive, bool probeFloppies);
+// Saves the current directory; at most DirStackLimit are held (more: run-time error 222).
+constexpr int DirStackLimit = 255;
+void PushDir();
+// Changes back to the directory saved last and drops it (empty stack: run-time error 222;
+// a directory that is gone: run-time error 3).
+void PopDir();
+int DirStackDepth();
+
+// --- byte files: no translation of any byte, numbers little-endian ---
+// Reads a file byte by byte. Reading past the end gives the byte 26 and sets PastEnd;
+// a read that fails for another reason is a run-time error.
+class NByteReader {
+public:
+  // IsOpen() tells whether the file could be opened (Error() gives the errno if not);
+  // reading a file that is not open gives 26 as at the end.
+  explicit NByteReader(const std::filesystem::path &path);
+  ~NByteReader();
+  NByteReader(const NByteReader &) = delete;
+  NByteReader &operator=(const NByteReader &) = delete;
+
+  uint8_t ReadByte();
+  int16_t ReadWord();
+  int32_t ReadLong();
+  // A length byte L, then L characters.
+  std::string ReadString();
+  // True once a read went beyond the end of the file.
+  bool PastEnd() const { return pastEnd; }
+  bool IsOpen() const { return file != nullptr; }
+  int Error() const { return openError; }
+
+private:
+  std::FILE *file = nullptr;
+  std::string name;
+  bool pastEnd = false;
+  int openError = 0;
+};
+
+// Writes a file byte by byte. Failures are collected: Finish reports whether the
+// whole file reached the disk.
+class NByteWriter {
+public:
+  // Creates or truncates path; Ok() is false when that failed.
+  explicit NByteWriter(const std::filesystem::path &path);
+  ~NByteWriter();
+  NByteWriter(const NByteWriter &) = delete;
+  NByteWriter &operator=(const NByteWriter &) = delete;
+
+  void WriteByte(uint8_t b);
+  void WriteWord(int16_t w);
+  void WriteLong(int32_t l);
+  // A length byte, then the characters (at most 255; a longer string is cut).
+  void WriteString(const std::string &s);
+  // Flushes, syncs to disk and closes. True when every step and every write succeeded.
+  bool Finish();
+  bool Ok() const { return file != nullptr && error == 0; }
+  // errno of the first failure, 0 when none.
+  int Error() const { return error; }
+
+private:
+  void Fail(int err);
+  std::FILE *file = nullptr;
+  int error = 0;
+};

@@ -1,0 +1,89 @@
+#include "app/charpage.h"
+
+#include "app/settings.h"
+#include "engine/morse.h"
+#include "gfx/font.h"
+#include "gui/button.h"
+#include "gui/inputline.h"
+#include "gui/listbox.h"
+#include "gui/msgbox.h"
+#include "support/collection.h"
+
+namespace {
+
+constexpr uint16_t SetEdited = 1, ComboChosen = 2;
+
+} // namespace
+
+NCharSetPage::NCharSetPage(const NRect &bounds) : NView(bounds), SetText(CharSet) {
+  uint16_t font = Fonts[0].FontSeg;
+  Insert(new NLabel(5, 10, "Verwendete Zeichen:", font));
+  Insert(new NInputLine(MakeRect(5, 21, 279, 36), 255, &SetText, true, SetEdited));
+  Insert(new NLabel(5, 39, "M\x94glichkeiten:", font));
+  Insert(new NLabel(10, 50, "abcdefghijklmnopqrstuvwxyz\x84\x94\x81\x82$", font));
+  Insert(new NLabel(10, 60, "0123456789.:-(),?/'=+;_", font));
+  ComboList = new NListBox(MakeRect(5, 75, 279, 125), CharSetNames.get(), ComboChosen);
+  Insert(ComboList);
+  Insert(new NButton(5, 135, "Speichern...", cmSaveCombo));
+  Insert(new NButton(200, 135, "L\x94schen", cmDeleteCombo));
+}
+
+void NCharSetPage::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evNotify && data == SetEdited) {
+    CharSet = FilterSet(SetText);
+  } else if (kind == evNotify && data == ComboChosen) {
+    // A press on an empty list selects nothing; there is no entry to take then.
+    if (ComboList->Selected < 0) return;
+    SetText = CharSetTexts->StringAt(ComboList->Selected);
+    CharSet = FilterSet(SetText);
+    State |= sfRedraw;
+  } else if (kind == evCommand && data == cmSaveCombo) {
+    SaveCombination();
+  } else if (kind == evCommand && data == cmDeleteCombo) {
+    DeleteCombination();
+  } else {
+    NView::HandleEvent(kind, data);
+  }
+}
+
+void NCharSetPage::SaveCombination() {
+  std::string name = InputBox(0, "Bitte Geben Sie den Namen der Kombination ein:", 255);
+  if (name.empty()) return;
+  int i = CharSetNames->IndexOfString(name);
+  if (i >= 0) {
+    std::string text = "Soll ich die bestehende Zeichenkombination '" + CharSetNames->StringAt(i) +
+                       "' \x81"
+                       "berschreiben?";
+    if (MessageBox(0, text, nullptr, ButtonsYesNo) == ResultYes) {
+      CharSetTexts->FreeItemAt(i);
+      CharSetTexts->InsertString(i, SetText);
+    }
+  } else if (CharSetNames->Count() >= CharSetNames->Capacity() ||
+             CharSetTexts->Count() >= CharSetTexts->Capacity()) {
+    // The collections have a fixed size: a full list refuses the new name.
+    MessageBox(0,
+               "Es k\x94nnen h\x94"
+               "chstens " +
+                   std::to_string(CharSetNames->Capacity()) +
+                   " Zeichenkombinationen gespeichert werden. Bitte l\x94schen Sie zuerst "
+                   "eine andere.",
+               nullptr, ButtonsOK);
+  } else {
+    CharSetNames->AddString(name);
+    CharSetTexts->AddString(SetText);
+    ComboList->SetItems(CharSetNames.get());
+  }
+  State |= sfRedraw;
+}
+
+void NCharSetPage::DeleteCombination() {
+  int i = ComboList->Selected;
+  if (i < 0) return;
+  std::string text =
+      "Wollen sie die Zeichenkombination '" + CharSetNames->StringAt(i) + "' wirklich l\x94schen?";
+  if (MessageBox(0, text, nullptr, ButtonsYesNo) != ResultYes) return;
+  CharSetNames->FreeItemAt(i);
+  CharSetTexts->FreeItemAt(i);
+  ComboList->SetItems(CharSetNames.get());
+  State |= sfRedraw;
+}

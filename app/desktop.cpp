@@ -1,0 +1,62 @@
+#include "app/desktop.h"
+
+#include "app/settingswindow.h"
+#include "gfx/sprite.h"
+#include "gui/menu.h"
+#include "gui/msgbox.h"
+
+#include <memory>
+
+// Image of the information icon in GuiImages.
+constexpr int InfoIcon = 9;
+
+NMainDesktop::NMainDesktop() : NDesktop(14) {
+  Pattern = 0xA5A5;
+  Colour2 = 7;
+}
+
+void NMainDesktop::RightClick() {
+  NMenuItem *items = NewMenuItem("Programmende", cmQuit, nullptr);
+  items = NewMenuItem("Info", cmInfo, items);
+  items = NewMenuItem("Statistik", cmStatistics, items);
+  items = NewMenuItem("Einstellungen", cmSettings, items);
+  items = NewMenuItem("Text \x81"
+                      "ben",
+                      cmTextPractice, items);
+  items = NewMenuItem("Zuf\x84llige Gruppen", cmRandomGroups, items);
+  items = NewMenuItem("Ged\x84"
+                      "chtnistraining",
+                      cmMemoryTraining, items);
+  RunCommand(PopupMenu(items));
+}
+
+void NMainDesktop::RunCommand(uint16_t code) {
+  NView *window = nullptr;
+  switch (code) {
+  case cmMemoryTraining:
+    // The memory-training window is not built yet.
+    break;
+  case cmRandomGroups:
+    // The random-groups window is not built yet.
+    break;
+  case cmTextPractice:
+    // The text-practice window is not built yet.
+    break;
+  case cmSettings: window = new NSettingsWindow(); break;
+  case cmStatistics:
+    // The statistics window is not built yet.
+    break;
+  case cmInfo: MessageBox(0, "  Zirpel V1.0", GuiImages[InfoIcon], ButtonsOK); break;
+  case cmQuit: State |= sfEndModal | sfClosing; break;
+  default: break; // menu dismissed
+  }
+  if (window) {
+    Insert(window);
+    State |= sfRedraw;
+  }
+}
+
+void RunMainDesktop() {
+  auto desktop = std::make_unique<NMainDesktop>();
+  desktop->Execute();
+}

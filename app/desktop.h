@@ -1,0 +1,30 @@
+// The main object: the full-screen desktop whose right-button menu is the
+// program's main menu.
+#pragma once
+
+#include "gui/desktop.h"
+
+#include <cstdint>
+
+// Command codes of the main menu's entries, top to bottom.
+constexpr uint16_t cmMemoryTraining = 1;
+constexpr uint16_t cmRandomGroups = 2;
+constexpr uint16_t cmTextPractice = 3;
+constexpr uint16_t cmSettings = 4;
+constexpr uint16_t cmStatistics = 5;
+constexpr uint16_t cmInfo = 6;
+constexpr uint16_t cmQuit = 7;
+
+class NMainDesktop : public NDesktop {
+public:
+  // The whole screen in a yellow and grey checker.
+  NMainDesktop();
+  // Shows the main menu at the pointer and carries out the chosen entry.
+  void RightClick() override;
+  // Carries out one entry of the main menu (0: nothing chosen).
+  void RunCommand(uint16_t code);
+};
+
+// Creates the main desktop, runs its loop until "Programmende" (or the user closes
+// the program's window) and disposes it with every window still inside it.
+void RunMainDesktop();

@@ -1,0 +1,40 @@
+// The trainer's settings with their defaults, the named character combinations and
+// the filter list of the text-file dialog. Everything here is kept in the statistics
+// file; the settings pages change the values in place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "support/collection.h"
+
+// The speed scale: Tempo counts characters per minute of a text like this one.
+extern std::string TestText;
+extern int16_t Tempo;     // characters per minute of TestText
+extern int16_t CharPause; // pause between characters in Morse units
+extern int16_t TonePitch; // Hz
+// The characters chosen for training.
+extern std::string CharSet;
+// Names of the named combinations and their characters: two parallel collections,
+// entry i of one belongs to entry i of the other.
+extern std::unique_ptr<NCollection> CharSetNames;
+extern std::unique_ptr<NCollection> CharSetTexts;
+constexpr int CharSetCapacity = 256;
+// Directory in which the text-file dialog starts ("" until it is first used).
+extern std::string TextFileDir;
+// Filters of the text-file dialog: pattern, ";", description.
+extern std::unique_ptr<NCollection> FileFilters;
+constexpr int FileFilterCapacity = 16;
+
+// The ranges the settings dialogs keep.
+constexpr int16_t MinTempo = 5, MaxTempo = 300;
+constexpr int16_t MinCharPause = 1, MaxCharPause = 10;
+constexpr int16_t MinTonePitch = 0, MaxTonePitch = 3000;
+
+// The file dialog's start-up: FileFilters created empty.
+void CreateFileFilters();
+// The trainer's start-up: every setting and table at its default, UnitMicros computed,
+// the four predefined combinations, CharSet = "Alle Zeichen", the two file filters
+// appended to FileFilters (created first if it does not exist).
+void InitTrainer();

@@ -1,0 +1,41 @@
+#include "app/settingswindow.h"
+
+#include "app/charpage.h"
+#include "app/speedpage.h"
+#include "app/tonepage.h"
+#include "gui/notebook.h"
+
+namespace {
+
+constexpr int16_t WindowWidth = 300, WindowHeight = 200;
+constexpr uint8_t PageColour = 7;
+
+NRect RandomPlace() {
+  NRect r;
+  r.PlaceRandomly(WindowWidth, WindowHeight);
+  return r;
+}
+
+} // namespace
+
+NSettingsWindow::NSettingsWindow() : NMorseWindow(RandomPlace(), "Einstellungen") {
+  // Every page fills the notebook's page area.
+  const NRect page = MakeRect(2, 17, 287, 172);
+  NTab *tabs = NewTab("Geschwindigkeit", new NSpeedPage(page), PageColour,
+                      NewTab("Ton", new NTonePage(page), PageColour,
+                             NewTab("Zeichen", new NCharSetPage(page), PageColour, nullptr)));
+  Notebook = new NNotebook(MakeRect(5, 20, 294, 194), 0, 0, 0, tabs);
+  Insert(Notebook);
+  Options &= ~ofModal;
+}
+
+NSettingsWindow::~NSettingsWindow() {
+  EndEditing(this);
+}
+
+void NSettingsWindow::Execute() {
+  uint16_t modal = Options & ofModal; // nested tests keep it until the outermost ends
+  Options |= ofModal;
+  NMorseWindow::Execute();
+  Options = uint16_t((Options & ~ofModal) | modal);
+}

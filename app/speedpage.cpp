@@ -1,0 +1,55 @@
+#include "app/speedpage.h"
+
+#include "app/numberfield.h"
+#include "app/settings.h"
+#include "engine/keyer.h"
+#include "gfx/font.h"
+#include "gui/button.h"
+#include "gui/inputline.h"
+
+namespace {
+
+// Notification codes of the page's fields.
+constexpr uint16_t ScaleEdited = 1, TempoEdited = 2, PauseEdited = 3;
+
+} // namespace
+
+NSpeedPage::NSpeedPage(const NRect &bounds) : NView(bounds) {
+  uint16_t font = Fonts[0].FontSeg;
+  Insert(new NLabel(5, 10, "Geschwindigkeitsmassstab:", font));
+  Insert(new NInputLine(MakeRect(5, 26, 279, 41), 255, &TestText, true, ScaleEdited));
+  Insert(new NLabel(5, 50, "Zeichen pro Minute:", font));
+  TempoField =
+      new NNumberField(MakeRect(5, 66, 79, 81), Tempo, MinTempo, MaxTempo, 10, 10, 13, TempoEdited);
+  Insert(TempoField);
+  Insert(new NLabel(5, 90, "Pause zwischen den Zeichen:", font));
+  PauseField = new NNumberField(MakeRect(5, 106, 279, 121), CharPause, MinCharPause, MaxCharPause,
+                                1, 1, 9, PauseEdited);
+  Insert(PauseField);
+  Insert(new NButton(5, 135, "Test", cmTest));
+}
+
+void NSpeedPage::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evNotify && data == ScaleEdited) {
+    PrepareTiming(); // also shows the normalised text
+    State |= sfRedraw;
+  } else if (kind == evNotify && data == TempoEdited) {
+    Tempo = TempoField->Value();
+    PrepareTiming();
+    State |= sfRedraw;
+  } else if (kind == evNotify && data == PauseEdited) {
+    CharPause = PauseField->Value();
+    PrepareTiming();
+    State |= sfRedraw;
+  } else if (kind == evCommand && data == cmTest) {
+    RunSettingsTest(this);
+  } else {
+    NView::HandleEvent(kind, data);
+  }
+}
+
+void RunSettingsTest(NView *page) {
+  PrepareTiming();
+  SetSendString(TestText);
+  if (page->Owner && page->Owner->Owner) page->Owner->Owner->Execute();
+}

@@ -1,0 +1,27 @@
+// The speed page of the settings window: the speed-scale text, characters per
+// minute and the pause between characters, changed in place, with "Test".
+#pragma once
+
+#include "gui/view.h"
+
+#include <cstdint>
+
+class NNumberField;
+
+// The Test buttons of the speed and tone pages.
+constexpr uint16_t cmTest = 0x2003;
+
+class NSpeedPage : public NView {
+public:
+  // Builds the controls from the current settings.
+  explicit NSpeedPage(const NRect &bounds);
+  void HandleEvent(uint16_t kind, uint16_t data) override;
+
+  NNumberField *TempoField;
+  NNumberField *PauseField;
+};
+
+// Test: sounds TestText from its beginning at the current settings in the loop of
+// the settings window that holds page (its notebook's owner). The loop runs until
+// the window is closed; pressing Test inside it starts the text again.
+void RunSettingsTest(NView *page);

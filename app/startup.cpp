@@ -1,0 +1,94 @@
+#include "app/startup.h"
+
+#include <chrono>
+#include <memory>
+
+#include "app/desktop.h"
+#include "app/settings.h"
+#include "gfx/graphics.h"
+#include "gui/toolkit.h"
+#include "platform/platform.h"
+#include "platform/sdl_platform.h"
+#include "stats/statistics.h"
+#include "support/ems.h"
+#include "support/mouse.h"
+#include "support/utils.h"
+
+namespace {
+// The machine the program runs on; a test may have installed its own platform first.
+std::unique_ptr<NPlatform> OwnPlatform;
+} // namespace
+
+// Each step joins the sequence at its place; the steps of units that do not exist yet
+// are marked where they belong.
+
+void StartModules() {
+  // Run-time support: the platform (window, keyboard, clock, speaker) comes first.
+  // Without a display it stays absent and switching to the graphics screen fails
+  // with the video mode's own message.
+  if (!Platform) {
+    OwnPlatform = CreateSdlPlatform();
+    Platform = OwnPlatform.get();
+  }
+  // Expanded memory; without it the program ends here, before the screen changes.
+  InitEms();
+  InitUtilities();
+  InitGraphics();
+  InitMouse();
+  // The toolkit: its fatal-error reporter, "system.chr", "std256.spr".
+  InitGui();
+  CreateFileFilters(); // the file dialog's start-up
+  InitTrainer();
+}
+
+void SeedFromClock() {
+  if (Platform) {
+    SeedRandom(Platform->TimeSeed());
+    return;
+  }
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  SeedRandom(
+      static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+}
+
+void StartGraphics() {
+  SetVideoMode(Mode320x200x16);
+}
+
+void StartMouse() {
+  MouseStart();
+}
+
+void LoadStatsFile() {
+  StatsFileName = "ZIRPEL.STS";
+  LoadStatistics();
+}
+
+void RunDesktop() {
+  RunMainDesktop();
+}
+
+void SaveStatsFile() {
+  SaveStatistics();
+}
+
+void StopMouse() {
+  MouseStop();
+}
+
+void StopGraphics() {
+  SetVideoMode(TextMode);
+}
+
+int RunProgram() {
+  StartModules();
+  SeedFromClock();
+  StartGraphics();
+  StartMouse();
+  LoadStatsFile();
+  RunDesktop();
+  SaveStatsFile();
+  StopMouse();
+  StopGraphics();
+  return 0;
+}

@@ -1,0 +1,28 @@
+// The program's start-up and shutdown sequence, one function per step in the order
+// they run. RunProgram runs them all; tests run single steps.
+#pragma once
+
+// The whole program: start-up, the desktop's loop, shutdown. Returns the exit code.
+int RunProgram();
+
+// --- start-up ---
+// Start-up of the modules in their fixed order, ending with InitTrainer.
+void StartModules();
+// The random generator, seeded once from the time of day.
+void SeedFromClock();
+// The 320 x 200 16-colour screen.
+void StartGraphics();
+void StartMouse();
+// StatsFileName := "ZIRPEL.STS", then LoadStatistics.
+void LoadStatsFile();
+
+// --- the main loop ---
+// Creates the main desktop, runs its loop until "Programmende" and disposes it with
+// every window still inside.
+void RunDesktop();
+
+// --- shutdown ---
+void SaveStatsFile();
+void StopMouse();
+// Back to text mode.
+void StopGraphics();

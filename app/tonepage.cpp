@@ -1,0 +1,36 @@
+#include "app/tonepage.h"
+
+#include "app/settings.h"
+#include "app/speedpage.h"
+#include "gfx/font.h"
+#include "gui/button.h"
+#include "gui/scrollbar.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t PitchStep = 10; // Hz per position of the bar
+constexpr uint16_t PitchMoved = 1;
+
+} // namespace
+
+NTonePage::NTonePage(const NRect &bounds) : NView(bounds) {
+  Insert(new NLabel(5, 10, "Tonh\x94he:", Fonts[0].FontSeg));
+  PitchBar = new NScrollBar(5, 26, 275, MaxTonePitch / PitchStep, false, PitchMoved);
+  // A pitch from a damaged statistics file still puts the thumb on the track.
+  PitchBar->Position = int16_t(std::clamp<int>(TonePitch / PitchStep, 0, PitchBar->Max));
+  Insert(PitchBar);
+  Insert(new NButton(5, 135, "Test", cmTest));
+}
+
+void NTonePage::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evNotify && data == PitchMoved) {
+    // Used from the next tone unit on.
+    TonePitch = int16_t(PitchBar->Position * PitchStep);
+  } else if (kind == evCommand && data == cmTest) {
+    RunSettingsTest(this);
+  } else {
+    NView::HandleEvent(kind, data);
+  }
+}

@@ -1,0 +1,44 @@
+#include "engine/morsewindow.h"
+
+#include "engine/keyer.h"
+#include "platform/platform.h"
+
+NMorseWindow::NMorseWindow(const NRect &bounds, const std::string &title)
+    : NWindow(bounds, title) {}
+
+NMorseWindow::~NMorseWindow() {
+  Platform->ToneOff();
+}
+
+void NMorseWindow::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evMorseTick)
+    StringTick();
+  else
+    NWindow::HandleEvent(kind, data);
+}
+
+void NMorseWindow::Execute() {
+  BeginModal();
+  StartUnitWait(UnitFlag);
+  while (ModalRunning()) {
+    NView *target = ModalTarget();
+    bool busy = DeliverInput(target);
+    if (UnitFlag) {
+      // Restarted before the tick is handled, so a unit lasts UnitMicros from one
+      // restart to the next however long the handling takes.
+      StartUnitWait(UnitFlag);
+      target->HandleEvent(evMorseTick, 0);
+      busy = true;
+    }
+    FinishPass(busy);
+  }
+  // Nothing may set the flag once the loop is gone, and without ticks a sounding
+  // tone would never be switched off.
+  Platform->CancelInterval();
+  Platform->ToneOff();
+}
+
+void NMorseWindow::Unfocus() {
+  Platform->ToneOff();
+  NWindow::Unfocus();
+}

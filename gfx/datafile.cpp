@@ -1,0 +1,36 @@
+#include "gfx/datafile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string FindDataFile(const std::string &name) {
+  std::error_code ec;
+  std::vector<fs::path> places{fs::path(name)};
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) places.push_back(exe.parent_path() / name);
+  places.push_back(fs::path(ZIRPEL_INSTALL_DATA_DIR) / name);
+  places.push_back(fs::path(ZIRPEL_BUILD_DATA_DIR) / name);
+  for (const fs::path &p : places)
+    if (fs::is_regular_file(p, ec)) return p.string();
+  return name;
+}
+
+bool ReadDataFile(const std::string &fileName, std::vector<uint8_t> &data, size_t limit) {
+  data.clear();
+  const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(fileName.c_str(), "rb"),
+                                                              std::fclose);
+  if (!file) return false;
+  uint8_t chunk[4096];
+  while (data.size() <= limit) {
+    const size_t n =
+        std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - data.size()), file.get());
+    if (n == 0) break;
+    data.insert(data.end(), chunk, chunk + n);
+  }
+  return !std::ferror(file.get());
+}

@@ -1,0 +1,18 @@
+// The program's data files ("system.chr", "std256.spr"): where they are found and
+// how they are read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The path of a data file: the current directory first, then the executable's
+// directory, the installed data directory and the build tree's data directory
+// (test programs run in their own build folders). The plain name when none has it,
+// so that opening it fails with that name in the message.
+std::string FindDataFile(const std::string &name);
+
+// Reads the file into data, but never more than limit + 1 bytes: data longer than
+// limit means the file is too long. False when it cannot be opened or read.
+bool ReadDataFile(const std::string &fileName, std::vector<uint8_t> &data, size_t limit);

@@ -1,0 +1,40 @@
+// The one-line text editor: edits a string that belongs to its creator in place,
+// shows a blinking bar cursor while focused, scrolls the text in 5-pixel steps to
+// keep the cursor visible, and tells its owner (evNotify with Command) when Enter
+// is pressed and when it loses the focus.
+#pragma once
+
+#include "gui/view.h"
+
+#include <cstdint>
+#include <string>
+
+class NInputLine : public NView {
+public:
+  // text stays owned by the caller and must outlive the line; nullptr gives a line
+  // that cannot take the focus.
+  NInputLine(const NRect &bounds, uint8_t maxLen, std::string *text, bool framed, uint16_t command);
+  void Draw() override;
+  void HandleEvent(uint16_t kind, uint16_t data) override;
+  void Focus() override;
+  void Unfocus() override;
+
+  uint16_t Command;
+  std::string *Text;
+  uint8_t CursorPos = 0; // characters before the cursor
+  uint8_t MaxLen;        // longest string typing may produce
+  uint8_t TextColour = 0;
+  int16_t ScrollX = 0; // pixels scrolled out at the left, a multiple of 5
+  bool CursorShown = false;
+  bool Framed;
+  uint8_t TextY; // top row of the 10-pixel text band
+
+private:
+  int16_t CursorOffset() const; // pixel offset of the cursor in the text
+  void DrawCursor(uint8_t colour) const;
+};
+
+// Applies one key word (character code, or 256 * scan code) to s with the cursor at
+// pos: printable characters are inserted (never making s longer than maxLen),
+// Backspace, Del, Home, End, Left and Right edit or move; other keys do nothing.
+void EditString(std::string &s, uint8_t &pos, uint8_t maxLen, uint16_t key);

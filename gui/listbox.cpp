@@ -1,0 +1,198 @@
+#include "gui/listbox.h"
+
+#include "gfx/draw.h"
+#include "gfx/font.h"
+#include "gfx/graphics.h"
+#include "gfx/sprite.h"
+#include "gui/inputline.h"
+#include "gui/scrollbar.h"
+#include "gui/window.h"
+#include "support/collection.h"
+#include "support/mouse.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+int16_t ItemCount(const NCollection *items) {
+  return items ? int16_t(items->Count()) : 0;
+}
+
+int16_t RowsFor(int16_t height) {
+  return int16_t((height + 8) / ListRowHeight);
+}
+
+// The visible rows of a list control inside its frame: item top + i in row i, the
+// selected item as a bar in textColour with its text in the background colour. A
+// row that reaches the frame is cut by it.
+void DrawRows(const NCollection *items, int16_t count, int16_t top, int16_t rows, int16_t selected,
+              const NRect &bounds, uint8_t textColour, uint8_t background) {
+  uint16_t font = Fonts[0].FontSeg;
+  int16_t width = bounds.Width();
+  PushClip();
+  NClipState &c = ClipState;
+  c.ClipX1 = std::max<int16_t>(c.ClipX1, int16_t(c.DrawOriginX + 1));
+  c.ClipY1 = std::max<int16_t>(c.ClipY1, int16_t(c.DrawOriginY + 1));
+  c.ClipX2 = std::min<int16_t>(c.ClipX2, int16_t(c.DrawOriginX + width - 2));
+  c.ClipY2 = std::min<int16_t>(c.ClipY2, int16_t(c.DrawOriginY + bounds.Height() - 2));
+  for (int16_t i = 0; i < rows && top + i < count; ++i) {
+    int16_t k = int16_t(top + i);
+    int16_t y = int16_t(ListRowHeight * i);
+    const std::string &text = items->StringAt(k);
+    if (k == selected) {
+      FillRect(1, int16_t(y + 1), int16_t(width - 2), int16_t(y + 10), SolidFill, textColour);
+      DrawText(2, int16_t(y + 2), text, font, background);
+    } else {
+      DrawText(2, int16_t(y + 2), text, font, textColour);
+    }
+  }
+  PopClip();
+}
+
+// Index of the row under the pointer for a list whose top edge is at screen row
+// top, limited to the items; the division truncates toward zero.
+int16_t RowAt(int16_t top, int16_t topIndex, int16_t count) {
+  int16_t row = int16_t((MouseY - top - 1) / ListRowHeight + topIndex);
+  return std::max<int16_t>(0, std::min<int16_t>(int16_t(count - 1), row));
+}
+
+} // namespace
+
+// --- NListBox ---
+
+NListBox::NListBox(const NRect &bounds, NCollection *items, uint16_t command)
+    : NView(bounds), Command(command), Items(items), Count(ItemCount(items)),
+      VisibleRows(RowsFor(bounds.Height())) {
+  ScrollBar =
+      new NScrollBar(int16_t(Bounds.Width() - 16), 0, Bounds.Height(), int16_t(Count - 1), true, 1);
+  ScrollBar->LiveNotify = true; // the rows follow the thumb while it is dragged
+  Insert(ScrollBar);
+}
+
+void NListBox::Draw() {
+  FillRect(1, 1, 16383, 16383, SolidFill, Colour);
+  DrawRect(0, 0, int16_t(Bounds.Width() - 1), int16_t(Bounds.Height() - 1), SolidLine, TextColour);
+  DrawRows(Items, Count, TopIndex, VisibleRows, Selected, Bounds, TextColour, Colour);
+}
+
+void NListBox::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evNotify && data == 1) {
+    TopIndex = ScrollBar->Position;
+    State |= sfRedraw;
+  } else if (kind == evMouse && (data & mbLeftDown) && MouseInView() && !ScrollBar->MouseInView()) {
+    // Rows count from the list's own top edge, also when it reaches above the screen.
+    Selected = RowAt(AbsoluteY(), TopIndex, Count);
+    if (Count == 0) Selected = -1;
+    State |= sfRedraw;
+    if (Owner) Owner->HandleEvent(evNotify, Command);
+  } else {
+    NView::HandleEvent(kind, data);
+  }
+}
+
+void NListBox::SetItems(NCollection *items) {
+  Items = items;
+  Count = ItemCount(items);
+  ScrollBar->Max = int16_t(Count - 1);
+  VisibleRows = RowsFor(Bounds.Height());
+  TopIndex = std::min<int16_t>(TopIndex, std::max<int16_t>(0, int16_t(Count - 1)));
+  ScrollBar->Position = TopIndex;
+  Selected = std::min<int16_t>(int16_t(Count - 1), Selected);
+  State |= sfRedraw;
+}
+
+// --- NPopupList ---
+
+NPopupList::NPopupList(const NRect &bounds, NCollection *items)
+    : NView(bounds), Items(items), Count(ItemCount(items)), VisibleRows(RowsFor(bounds.Height())) {}
+
+void NPopupList::Draw() {
+  int16_t w = Bounds.Width(), h = Bounds.Height();
+  DrawRect(0, 0, int16_t(w - 1), int16_t(h - 1), SolidLine, TextColour);
+  FillRect(1, 1, int16_t(w - 2), int16_t(h - 2), SolidFill, Colour);
+  DrawRows(Items, Count, TopIndex, VisibleRows, Selected, Bounds, TextColour, Colour);
+}
+
+void NPopupList::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind != evMouse) {
+    NView::HandleEvent(kind, data);
+    return;
+  }
+  if (data & mbMoved) {
+    SetDrawContext(this);
+    int16_t row = -1;
+    if (ClipState.ClipX1 <= MouseX && MouseX <= ClipState.ClipX2) {
+      row = RowAt(ClipState.ClipY1, TopIndex, Count);
+      // Scrolling puts the pointer back by the distance scrolled, so it stays on
+      // the same row of the screen.
+      if (row < TopIndex) {
+        SetMousePos(MouseX, int16_t(MouseY + ListRowHeight * (TopIndex - row)));
+        TopIndex = row;
+      } else if (row >= TopIndex + VisibleRows) {
+        SetMousePos(MouseX, int16_t(MouseY - ListRowHeight * (row - TopIndex - VisibleRows + 1)));
+        TopIndex = int16_t(row - VisibleRows + 1);
+      }
+    }
+    if (row != Selected) {
+      Selected = row;
+      State |= sfRedraw;
+    }
+  }
+  if (data & mbLeftUp) State |= sfEndModal;
+}
+
+void NPopupList::Execute() {
+  SetDrawContext(this);
+  HideOverlays();
+  DragBuffer = NScreenBuffer::Save(Bounds);
+  ShowOverlays();
+  NView::Execute();
+  // The origin must be the list's corner for the image to go back where it was taken.
+  SetDrawContext(this);
+  HideOverlays();
+  DragBuffer->RestoreAt(0, 0);
+  ShowOverlays();
+  DragBuffer.reset();
+}
+
+// --- NComboBox ---
+
+NComboBox::NComboBox(const NRect &bounds, std::string *text, NCollection *items, uint16_t command)
+    : NView(bounds), Command(command), Items(items), Text(text) {
+  int16_t w = Bounds.Width(), h = Bounds.Height();
+  InputLine = new NInputLine(MakeRect(0, 0, int16_t(w - 17), int16_t(h - 1)), 255, text, true, 1);
+  InputLine->GrowMode = 7; // follows the right edge and stretches
+  Insert(InputLine);
+  Button = new NIconButton(GuiImages[DropDownImage], cmDropDown, int16_t(w - 16), 0);
+  Button->GrowMode = 6; // follows the right edge
+  Insert(Button);
+}
+
+NRect NComboBox::ListBounds() const {
+  SetDrawContext(this);
+  const NClipState &c = ClipState;
+  int32_t y1 = c.ClipY1, y2 = c.ClipY1 + int32_t(ListRowHeight) * ItemCount(Items) + 2;
+  while (y2 >= ScreenHeight) {
+    if (y1 >= ListRowHeight) y1 -= ListRowHeight;
+    y2 -= ListRowHeight;
+  }
+  return MakeRect(c.ClipX1, int16_t(y1), c.ClipX2, int16_t(y2));
+}
+
+void NComboBox::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evCommand && data == cmDropDown && ItemCount(Items) > 0) {
+    // The arrow sends its code at the press: the list runs while the button is held.
+    auto popup = std::make_unique<NPopupList>(ListBounds(), Items);
+    popup->Execute();
+    if (popup->Selected != -1) *Text = Items->StringAt(popup->Selected).substr(0, 255);
+    popup.reset();
+    InputLine->CursorPos = 0;
+    InputLine->State |= sfRedraw;
+    if (Owner) Owner->HandleEvent(evNotify, Command);
+  } else if (kind == evNotify && data == 1) {
+    if (Owner) Owner->HandleEvent(evNotify, Command);
+  } else {
+    NView::HandleEvent(kind, data);
+  }
+}

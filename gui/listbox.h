@@ -1,0 +1,81 @@
+// Three controls that show a collection of strings as rows of text, 10 pixels per
+// row: the list box (framed, with a scroll bar; a press selects a row), the pop-up
+// list (runs its own loop while the left button is held) and the combo box (an
+// input line with a drop-down arrow that opens a pop-up list of choices).
+#pragma once
+
+#include "gui/view.h"
+
+#include <cstdint>
+#include <string>
+
+class NCollection;
+class NScrollBar;
+class NInputLine;
+class NIconButton;
+
+constexpr int16_t ListRowHeight = 10;
+// Image of the combo box's drop-down arrow in GuiImages, and the command it sends.
+constexpr int DropDownImage = 14;
+constexpr uint16_t cmDropDown = 4097;
+
+class NListBox : public NView {
+public:
+  // items stays the caller's (nullptr shows nothing); the owner is told with
+  // evNotify and command when a row is pressed and reads Selected.
+  NListBox(const NRect &bounds, NCollection *items, uint16_t command);
+  void Draw() override;
+  void HandleEvent(uint16_t kind, uint16_t data) override;
+  // Takes a new or changed collection; the scroll position and the selection are
+  // kept within it.
+  void SetItems(NCollection *items);
+
+  uint16_t Command;
+  NCollection *Items;
+  int16_t TopIndex = 0;  // first visible row
+  int16_t Selected = -1; // -1: none
+  int16_t Count;
+  int16_t VisibleRows;
+  uint8_t TextColour = 0; // text, frame and highlight
+  NScrollBar *ScrollBar;
+};
+
+class NPopupList : public NView {
+public:
+  // bounds in screen coordinates; items stays the caller's.
+  NPopupList(const NRect &bounds, NCollection *items);
+  void Draw() override;
+  // The row under the pointer is highlighted; moving beyond the top or bottom
+  // scrolls; the left button's release ends the loop.
+  void HandleEvent(uint16_t kind, uint16_t data) override;
+  // Saves the screen under the list, runs until the release, puts the screen back.
+  // Selected then holds the chosen index or -1.
+  void Execute() override;
+
+  NCollection *Items;
+  int16_t TopIndex = 0;
+  int16_t Selected = -1;
+  int16_t Count;
+  int16_t VisibleRows;
+  uint8_t TextColour = 0;
+};
+
+class NComboBox : public NView {
+public:
+  // text stays the caller's and must outlive the box; items likewise.
+  NComboBox(const NRect &bounds, std::string *text, NCollection *items, uint16_t command);
+  // The arrow opens the pop-up list of the items; a row chosen there replaces the
+  // text. The owner is told with evNotify and command after the list closes and
+  // when the input line reports.
+  void HandleEvent(uint16_t kind, uint16_t data) override;
+  // Where the drop-down list opens (screen coordinates): the box's width, from its
+  // top row, tall enough for every item, moved up (or, near the top, cut) until it
+  // ends above the screen's bottom.
+  NRect ListBounds() const;
+
+  uint16_t Command;
+  NCollection *Items;
+  NInputLine *InputLine;
+  NIconButton *Button;
+  std::string *Text;
+};

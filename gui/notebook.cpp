@@ -1,0 +1,193 @@
+#include "gui/notebook.h"
+
+#include "gfx/draw.h"
+#include "gfx/font.h"
+#include "support/mouse.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t HeaderHeight = 16;
+constexpr uint8_t DottedLine = 10; // every other pixel
+
+NTab *LastTab(NTab *t) {
+  while (t && t->NextTab) t = t->NextTab;
+  return t;
+}
+
+// Destroys the views of one page; each takes its Next before it goes.
+void DestroyPage(NView *v) {
+  while (v) {
+    NView *next = v->Next;
+    delete v;
+    v = next;
+  }
+}
+
+} // namespace
+
+void EndEditing(NView *v) {
+  NView *leaf = v;
+  while (leaf->Current) leaf = leaf->Current;
+  if (leaf != v) leaf->Unfocus();
+}
+
+NTab *NewTab(const std::string &title, NView *pages, uint8_t colour, NTab *next) {
+  NTab *t = new NTab;
+  t->Title = title;
+  t->TabColour = colour;
+  t->Pages = pages;
+  t->NextTab = next;
+  if (next) next->PrevTab = t;
+  return t;
+}
+
+NNotebook::NNotebook(const NRect &bounds, uint16_t tabLayout, int16_t minTabWidth, int16_t tabStep,
+                     NTab *tabs)
+    : NView(bounds), TabLayout(tabLayout), MinTabWidth(minTabWidth), TabStep(tabStep) {
+  SetTabs(tabs);
+}
+
+NNotebook::~NNotebook() {
+  DisposeTabs();
+}
+
+void NNotebook::DisposeTabs() {
+  // The page views unlink themselves from Children as they go; with no child
+  // linked and none focused, destroying a page never touches another page's views.
+  Current = nullptr;
+  Children = nullptr;
+  for (NTab *t = LastTab(Tabs); t;) {
+    NTab *prev = t->PrevTab;
+    DestroyPage(t->Pages);
+    Children = nullptr;
+    delete t;
+    t = prev;
+  }
+  Tabs = CurrentTab = nullptr;
+}
+
+void NNotebook::SetTabs(NTab *tabs) {
+  if (tabs && tabs != Tabs) {
+    DisposeTabs();
+    Tabs = tabs;
+  }
+  uint16_t font = Fonts[0].FontSeg;
+  int16_t w = Bounds.Width();
+  int16_t widest = MinTabWidth;
+  int n = 0, sum = 0;
+  NTab *last = nullptr;
+  for (NTab *t = tabs; t; t = t->NextTab) {
+    t->TabWidth = std::max<int16_t>(int16_t(TextWidth(t->Title, font) + 6), MinTabWidth);
+    widest = std::max(widest, t->TabWidth);
+  }
+  if (TabLayout & tlSameWidth) {
+    if (MinTabWidth > 0) widest = MinTabWidth;
+    for (NTab *t = tabs; t; t = t->NextTab) t->TabWidth = widest;
+  }
+  for (NTab *t = tabs; t; t = t->NextTab) {
+    ++n;
+    sum += t->TabWidth;
+    last = t;
+  }
+  if ((TabLayout & tlFitWidth) && last) {
+    int gaps = std::max(1, n - 1);
+    if (TabLayout & tlFixedStep) {
+      TabStep = int16_t((w - last->TabWidth - 2) / gaps);
+    } else {
+      TabStep = int16_t((sum + 2 - w) / gaps);
+      if (TabStep > 0) ++TabStep;
+    }
+  }
+  int16_t x = 1;
+  for (NTab *t = tabs; t; t = t->NextTab) {
+    t->TabX = x;
+    t->TabY = 0;
+    x = int16_t((TabLayout & tlFixedStep) ? x + TabStep : x + t->TabWidth - TabStep);
+    if (TabLayout & tlStretch) t->TabWidth = int16_t(t->NextTab ? x - t->TabX : w - t->TabX - 1);
+  }
+  CurrentTab = Tabs;
+  Children = Tabs ? Tabs->Pages : nullptr;
+  Current = nullptr;
+  for (NTab *t = tabs; t; t = t->NextTab)
+    for (NView *v = t->Pages; v; v = v->Next) v->Owner = this;
+}
+
+void NNotebook::DrawHeader(const NTab &t) const {
+  int16_t right = int16_t(t.TabX + t.TabWidth);
+  FillRect(int16_t(t.TabX + 1), int16_t(t.TabY + 1), int16_t(right - 2), int16_t(t.TabY + 15),
+           SolidFill, t.TabColour);
+  PushClip();
+  // A title longer than its header is cut three pixels before the header's edge.
+  ClipState.ClipX2 =
+      std::min<int16_t>(ClipState.ClipX2, int16_t(ClipState.DrawOriginX + right - 3));
+  DrawText(int16_t(t.TabX + 3), int16_t(t.TabY + 3), t.Title, Fonts[0].FontSeg, t.TextColour);
+  PopClip();
+  DrawHLine(int16_t(t.TabX + 1), t.TabY, int16_t(right - 2), SolidLine, t.DarkEdge);
+  DrawVLine(t.TabX, int16_t(t.TabY + 1), int16_t(t.TabY + 15), SolidLine, t.DarkEdge);
+  DrawVLine(int16_t(right - 1), int16_t(t.TabY + 1), int16_t(t.TabY + 15), SolidLine, t.LightEdge);
+}
+
+void NNotebook::Draw() {
+  int16_t w = Bounds.Width(), h = Bounds.Height();
+  FillRect(0, 0, int16_t(w - 1), int16_t(h - 1), SolidFill, BackColour);
+  const NTab *c = CurrentTab;
+  for (const NTab *t = LastTab(Tabs); t; t = t->PrevTab)
+    if (t != c) DrawHeader(*t);
+  if (!c) return;
+  FillRect(1, 15, int16_t(w - 2), int16_t(h - 2), SolidFill, c->TabColour);
+  DrawHLine(1, 14, int16_t(w - 2), SolidLine, c->DarkEdge);
+  DrawVLine(0, 15, int16_t(h - 2), SolidLine, c->DarkEdge);
+  DrawHLine(1, int16_t(h - 1), int16_t(w - 2), SolidLine, c->LightEdge);
+  DrawVLine(int16_t(w - 1), 15, int16_t(h - 2), SolidLine, c->LightEdge);
+  DrawHLine(1, 15, int16_t(w - 3), DottedLine, c->DarkEdge);
+  DrawVLine(1, 16, int16_t(h - 3), DottedLine, c->DarkEdge);
+  DrawHLine(2, int16_t(h - 2), int16_t(w - 2), DottedLine, c->LightEdge);
+  DrawVLine(int16_t(w - 2), 16, int16_t(h - 3), DottedLine, c->LightEdge);
+  DrawHeader(*c);
+  int16_t right = int16_t(c->TabX + c->TabWidth);
+  DrawHLine(int16_t(c->TabX + 1), int16_t(c->TabY + 1), int16_t(right - 3), DottedLine,
+            c->DarkEdge);
+  DrawVLine(int16_t(c->TabX + 1), int16_t(c->TabY + 2), int16_t(c->TabY + 14), DottedLine,
+            c->DarkEdge);
+  DrawVLine(int16_t(right - 2), int16_t(c->TabY + 2), int16_t(c->TabY + 14), DottedLine,
+            c->LightEdge);
+}
+
+void NNotebook::SwitchTo(NTab *t) {
+  // Leaving a page ends the editing on it, so what was typed there takes effect.
+  EndEditing(this);
+  if (Children) Children->Unfocus();
+  CurrentTab = t;
+  Children = t->Pages;
+  Current = nullptr;
+  State |= sfRedraw;
+}
+
+void NNotebook::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evMouse && (data & mbLeftDown)) {
+    // Measured from the notebook's own corner (not the screen-clipped one), so the
+    // headers are hit right also when the window reaches over a screen edge.
+    int16_t ax = AbsoluteX(), ay = AbsoluteY();
+    if (MouseX >= ax && MouseX < ax + Bounds.Width() && MouseY >= ay &&
+        MouseY < ay + HeaderHeight) {
+      auto onHeader = [&](const NTab *t) {
+        return MouseX >= ax + t->TabX && MouseX < ax + t->TabX + t->TabWidth;
+      };
+      if (CurrentTab && onHeader(CurrentTab)) return;
+      for (NTab *t = Tabs; t; t = t->NextTab)
+        if (onHeader(t)) {
+          SwitchTo(t);
+          return;
+        }
+      return;
+    }
+  }
+  NView::HandleEvent(kind, data);
+}
+
+void NNotebook::SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
+  Bounds.Grow(dx, dy, int16_t(dx + dw), int16_t(dy + dh));
+  SetTabs(nullptr);
+}

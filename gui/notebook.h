@@ -1,0 +1,68 @@
+// The tabbed page container: one of several pages at a time under a row of tab
+// headers. Only the current page's views are children of the notebook; the other
+// pages' views wait in their tabs (already owned by the notebook), so switching
+// tabs builds nothing and keeps every page's state.
+#pragma once
+
+#include "gui/view.h"
+
+#include <cstdint>
+#include <string>
+
+// Layout rules for the tab headers (TabLayout). The program uses 0: headers of
+// natural width side by side.
+constexpr uint16_t tlSameWidth = 1; // every header as wide as the widest (or MinTabWidth)
+constexpr uint16_t tlFixedStep = 2; // headers start every TabStep pixels
+constexpr uint16_t tlFitWidth = 4;  // TabStep chosen so the row fits the notebook
+constexpr uint16_t tlStretch = 8;   // each header reaches the start of the next
+
+// One tab: a plain record, owned by its notebook.
+struct NTab {
+  std::string Title;
+  uint8_t TabColour = 7; // header and page area when current
+  uint8_t TextColour = 0;
+  uint8_t DarkEdge = 8;   // top and left edges
+  uint8_t LightEdge = 15; // right edge
+  NView *Pages = nullptr; // first view of the page; the others follow along Next
+  NTab *NextTab = nullptr;
+  NTab *PrevTab = nullptr;
+  int16_t TabX = 0, TabY = 0; // header's top-left, notebook coordinates
+  int16_t TabWidth = 0;
+};
+
+// Makes a tab in front of next (which may be nullptr): lists are built from the
+// last tab to the first.
+NTab *NewTab(const std::string &title, NView *pages, uint8_t colour, NTab *next);
+
+class NNotebook : public NView {
+public:
+  // A notebook always gets at least one tab.
+  NNotebook(const NRect &bounds, uint16_t tabLayout, int16_t minTabWidth, int16_t tabStep,
+            NTab *tabs);
+  // Destroys every tab with every view of its page.
+  ~NNotebook() override;
+  void Draw() override;
+  // A left press on another tab's header makes it current.
+  void HandleEvent(uint16_t kind, uint16_t data) override;
+  // Moves and resizes the notebook only; the first tab becomes current again.
+  void SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) override;
+
+  // Installs and lays out a list of tabs (nullptr: only makes the first tab current again).
+  void SetTabs(NTab *tabs);
+
+  uint16_t TabLayout;
+  int16_t MinTabWidth;
+  int16_t TabStep;
+  uint8_t BackColour = 7;
+  NTab *Tabs = nullptr;
+  NTab *CurrentTab = nullptr;
+
+private:
+  void DisposeTabs();
+  void DrawHeader(const NTab &t) const;
+  void SwitchTo(NTab *t);
+};
+
+// Ends the editing in progress below v: the deepest view on v's focused path (not v
+// itself) loses the focus, so an input line there reports its value to its owner.
+void EndEditing(NView *v);

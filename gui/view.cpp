@@ -1,0 +1,395 @@
+#include "gui/view.h"
+
+#include "gfx/draw.h"
+#include "gfx/graphics.h"
+#include "gui/window.h"
+#include "platform/platform.h"
+#include "support/mouse.h"
+#include "support/utils.h"
+
+uint16_t LastKey = 0;
+
+// The view whose modal loop is delivering events right now (nil outside any loop).
+static NView *LoopView = nullptr;
+
+// A modal view keeps mouse events that miss it only while the loop delivering them
+// runs on the view or inside it: windows that merely live in an outer loop (the
+// desktop's) stay reachable, so the user can click beside them.
+static bool KeepsOutsideClicks(const NView *v) {
+  if (!(v->Options & ofModal)) return false;
+  for (const NView *o = v->Owner; o; o = o->Owner)
+    if (o == LoopView) return false;
+  return true;
+}
+
+void PollKey() {
+  LastKey = Platform->PollKey();
+}
+
+// --- NRect ---
+
+void NRect::Assign(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  X1 = x1;
+  Y1 = y1;
+  X2 = x2;
+  Y2 = y2;
+}
+
+void NRect::Grow(int16_t a, int16_t b, int16_t c, int16_t d) {
+  X1 += a;
+  Y1 += b;
+  X2 += c;
+  Y2 += d;
+}
+
+void NRect::ClipToRect() const {
+  SetClipRect(X1, Y1, X2, Y2);
+}
+
+// One axis of PlaceRandomly: a random start when the size fits, else the full range.
+static void PlaceSpan(int16_t &lo, int16_t &hi, int16_t size, int16_t screen) {
+  if (size < screen) {
+    lo = static_cast<int16_t>(RandomBelow(screen - size + 1));
+    hi = static_cast<int16_t>(lo + size - 1);
+  } else {
+    lo = 0;
+    hi = static_cast<int16_t>(screen - 1);
+  }
+}
+
+void NRect::PlaceRandomly(int16_t w, int16_t h) {
+  PlaceSpan(X1, X2, w, ScreenWidth);
+  PlaceSpan(Y1, Y2, h, ScreenHeight);
+}
+
+NRect MakeRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  NRect r;
+  r.Assign(x1, y1, x2, y2);
+  return r;
+}
+
+// --- construction and destruction ---
+
+NView::NView(const NRect &bounds)
+    : Bounds(bounds), MaxWidth(static_cast<int16_t>(ScreenWidth - 1)),
+      MaxHeight(static_cast<int16_t>(ScreenHeight - 1)) {}
+
+NView::~NView() {
+  if (Owner && Owner->Current == this) {
+    Owner->HandleEvent(evCommand, voFocusPrev);
+    if (Owner->Current == this) Unfocus();
+  }
+  Current = nullptr;
+  for (NView *c = Children; c;) {
+    NView *next = c->Next;
+    delete c;
+    c = next;
+  }
+  if (Prev)
+    Prev->Next = Next;
+  else if (Owner)
+    Owner->Children = Next;
+  if (Next) Next->Prev = Prev;
+}
+
+// --- tree ---
+
+void NView::Insert(NView *child) {
+  child->Prev = LastChild();
+  child->Next = nullptr;
+  child->Owner = this;
+  if (child->Prev)
+    child->Prev->Next = child;
+  else
+    Children = child;
+  if (child->Options & ofSelectable) child->Focus();
+}
+
+void NView::BringToFront() {
+  if (!Next || !Owner) return;
+  if (Prev)
+    Prev->Next = Next;
+  else
+    Owner->Children = Next;
+  Next->Prev = Prev;
+  NView *last = Owner->LastChild();
+  last->Next = this;
+  Prev = last;
+  Next = nullptr;
+}
+
+NView *NView::LastChild() const {
+  NView *c = Children;
+  while (c && c->Next) c = c->Next;
+  return c;
+}
+
+NView *NView::RootOf() {
+  NView *v = this;
+  while (v->Owner) v = v->Owner;
+  return v;
+}
+
+int16_t NView::AbsoluteX() const {
+  int x = 0;
+  for (const NView *v = this; v; v = v->Owner) x += v->Bounds.X1;
+  return static_cast<int16_t>(x);
+}
+
+int16_t NView::AbsoluteY() const {
+  int y = 0;
+  for (const NView *v = this; v; v = v->Owner) y += v->Bounds.Y1;
+  return static_cast<int16_t>(y);
+}
+
+NView *NView::ChildAt(int16_t x, int16_t y) const {
+  int16_t lx = static_cast<int16_t>(x - AbsoluteX());
+  int16_t ly = static_cast<int16_t>(y - AbsoluteY());
+  for (NView *c = LastChild(); c; c = c->Prev)
+    if (c->Bounds.Contains(lx, ly)) return c;
+  return nullptr;
+}
+
+bool NView::MouseInView() const {
+  for (const NView *v = this; v; v = v->Owner) {
+    int ax = v->AbsoluteX(), ay = v->AbsoluteY();
+    if (MouseX < ax || MouseX >= ax + v->Bounds.Width() || MouseY < ay ||
+        MouseY >= ay + v->Bounds.Height())
+      return false;
+  }
+  return true;
+}
+
+bool NView::IsFocusedPath() const {
+  for (const NView *v = this; v->Owner; v = v->Owner)
+    if (v->Owner->Current != v) return false;
+  return true;
+}
+
+// --- focus ---
+
+void NView::Focus() {
+  if (Owner) {
+    if (Owner->Current && Owner->Current != this) Owner->Current->Unfocus();
+    if (Owner->Current != this) {
+      Owner->Current = this;
+      if (Options & ofTopSelect) BringToFront();
+      State |= sfRedraw;
+    }
+    Owner->Focus();
+  }
+  if (Options & ofFocusRedraw) State |= sfRedraw;
+}
+
+void NView::Unfocus() {
+  if (Owner && Owner->Current == this) {
+    Owner->Current = nullptr;
+    State |= sfRedraw;
+  }
+  if (Options & ofUnfocusRedraw) State |= sfRedraw;
+}
+
+// First selectable view from start on, stepping forward (Next) or backward (Prev).
+static NView *FindSelectable(NView *start, bool forward) {
+  for (NView *c = start; c; c = forward ? c->Next : c->Prev)
+    if (c->Options & ofSelectable) return c;
+  return nullptr;
+}
+
+// Focuses c, or leaves the view without a focused child when there is none.
+static void FocusOrClear(NView *owner, NView *c) {
+  if (c)
+    c->Focus();
+  else
+    owner->Current = nullptr;
+}
+
+// --- events ---
+
+void NView::HandleEvent(uint16_t kind, uint16_t data) {
+  switch (kind) {
+  case evCommand:
+    switch (data) {
+    case voFocusFirst: FocusOrClear(this, FindSelectable(Children, true)); break;
+    case voFocusNext: {
+      NView *c = FindSelectable(Current ? Current->Next : nullptr, true);
+      FocusOrClear(this, c ? c : FindSelectable(Children, true));
+      break;
+    }
+    case voFocusPrev: {
+      NView *c = FindSelectable(Current ? Current->Prev : nullptr, false);
+      FocusOrClear(this, c ? c : FindSelectable(LastChild(), false));
+      break;
+    }
+    case voClose:
+      if (IsFocusedPath())
+        State |= sfEndModal | sfClosing;
+      else
+        delete this; // nothing may touch the view after this
+      break;
+    case voToBack: ToBack(); break;
+    case voZoom: Zoom(); break;
+    case voResize: StartDrag(1); break;
+    case voMove: StartDrag(2); break;
+    default: break;
+    }
+    break;
+  case evMouse:
+    if (DragMode != 0) {
+      DragStep();
+    } else if (MouseInView()) {
+      NView *c = ChildAt(MouseX, MouseY);
+      if (c && (c->State & sfEnabled)) {
+        if (c != Current && (c->Options & ofSelectable) && (data & mbLeftDown)) {
+          c->Focus();
+          if (c->Options & ofFirstClick) c->HandleEvent(evMouse, data);
+        } else {
+          c->HandleEvent(evMouse, data);
+        }
+      } else if (data & mbRightDown) {
+        RightClick();
+      }
+    } else if (Owner && !KeepsOutsideClicks(this)) {
+      Owner->HandleEvent(evMouse, data);
+    }
+    break;
+  case evNotify: State |= sfRedraw; break;
+  default:
+    if (Owner) Owner->HandleEvent(kind, data);
+    break;
+  }
+}
+
+void NView::RightClick() {
+  if (Owner) Owner->RightClick();
+}
+
+void NView::SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
+  Bounds.Grow(dx, dy, static_cast<int16_t>(dx + dw), static_cast<int16_t>(dy + dh));
+  for (NView *c = Children; c; c = c->Next) {
+    if (c->GrowMode & gmFollowRight) {
+      if (c->GrowMode & gmStretchX)
+        c->SetBounds(0, 0, dw, 0);
+      else
+        c->Bounds.Grow(dw, 0, dw, 0);
+    }
+    if (c->GrowMode & gmFollowBottom) {
+      if (c->GrowMode & gmStretchY)
+        c->SetBounds(0, 0, 0, dh);
+      else
+        c->Bounds.Grow(0, dh, 0, dh);
+    }
+  }
+}
+
+// --- modal loop ---
+
+void NView::Execute() {
+  BeginModal();
+  while (ModalRunning()) {
+    NView *target = ModalTarget();
+    FinishPass(DeliverInput(target));
+  }
+}
+
+void NView::BeginModal() {
+  State &= ~sfEndModal;
+  LastTick = static_cast<uint16_t>(Platform->TickCount());
+}
+
+bool NView::ModalRunning() {
+  if (Platform->QuitRequested()) State |= sfEndModal;
+  return !(State & sfEndModal);
+}
+
+NView *NView::ModalTarget() {
+  NView *t = this;
+  while (t->Current && (t->Current->State & sfEnabled) && t->DragMode == 0) t = t->Current;
+  return t;
+}
+
+bool NView::DeliverInput(NView *target) {
+  NView *outerLoop = LoopView;
+  LoopView = this;
+  bool busy = false;
+  PollMouse();
+  if (MouseEvent != 0) {
+    target->HandleEvent(evMouse, MouseEvent);
+    busy = true;
+  }
+  PollKey();
+  if (LastKey != 0) {
+    target->HandleEvent(evKey, LastKey);
+    busy = true;
+  }
+  // One timer event per tick; a low word that wrapped past zero counts as newer.
+  uint16_t t = static_cast<uint16_t>(Platform->TickCount());
+  if (t > LastTick || (t < 0x4000 && LastTick > 0xA000)) {
+    LastTick = t;
+    target->HandleEvent(evTimer, t);
+    busy = true;
+  }
+  LoopView = outerLoop;
+  return busy;
+}
+
+void NView::FinishPass(bool busy) {
+  if (ServiceIdle()) busy = true;
+  Platform->Present();
+  if (!busy && !(State & sfEndModal)) Platform->IdleWait();
+}
+
+// Destroys the closing views below v (marking their owners for repainting).
+static bool DestroyClosing(NView *v) {
+  bool any = false;
+  for (NView *c = v->Children; c;) {
+    NView *next = c->Next;
+    if (c->State & sfClosing) {
+      v->State |= sfRedraw;
+      delete c;
+      any = true;
+    } else if (DestroyClosing(c)) {
+      any = true;
+    }
+    c = next;
+  }
+  return any;
+}
+
+// Repaints the topmost-level views marked for repainting below v.
+static bool RedrawMarked(NView *v) {
+  bool any = false;
+  for (NView *c = v->Children; c; c = c->Next) {
+    if (c->State & sfRedraw) {
+      RedrawView(c);
+      any = true;
+    } else if (RedrawMarked(c)) {
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool NView::ServiceIdle() {
+  bool any = DestroyClosing(this);
+  NView *root = RootOf();
+  if (root->State & sfRedraw) {
+    RedrawView(root);
+    return true;
+  }
+  return RedrawMarked(root) || any;
+}
+
+// --- drawing context ---
+
+void SetDrawContext(const NView *v) {
+  int16_t ax = v->AbsoluteX(), ay = v->AbsoluteY();
+  ClipState.DrawOriginX = ax;
+  ClipState.DrawOriginY = ay;
+  SetClipRect(ax, ay, static_cast<int16_t>(ax + v->Bounds.Width() - 1),
+              static_cast<int16_t>(ay + v->Bounds.Height() - 1));
+}
+
+void NView::Draw() {
+  FillRect(0, 0, 16383, 16383, SolidFill, Colour);
+}

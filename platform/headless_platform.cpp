@@ -1,0 +1,273 @@
+#include "platform/headless_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+constexpr size_t FrameBytes = FrameWidth * FrameHeight;
+
+bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  return std::fclose(f.release()) == 0 && ok;
+}
+
+void PutBE32(std::vector<uint8_t> &out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+uint32_t Crc32(const uint8_t *data, size_t size) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PutChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data) {
+  PutBE32(out, static_cast<uint32_t>(data.size()));
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBE32(out, Crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks.
+std::vector<uint8_t> StoredZlib(const std::vector<uint8_t> &raw) {
+  std::vector<uint8_t> out = {0x78, 0x01};
+  size_t pos = 0;
+  do {
+    size_t len = std::min<size_t>(raw.size() - pos, 65535);
+    bool last = pos + len == raw.size();
+    out.push_back(last ? 1 : 0);
+    out.push_back(static_cast<uint8_t>(len));
+    out.push_back(static_cast<uint8_t>(len >> 8));
+    out.push_back(static_cast<uint8_t>(~len));
+    out.push_back(static_cast<uint8_t>(~len >> 8));
+    out.insert(out.end(), raw.begin() + pos, raw.begin() + pos + len);
+    pos += len;
+  } while (pos < raw.size());
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBE32(out, (b << 16) | a);
+  return out;
+}
+} // namespace
+
+std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *rgb) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBE32(header, static_cast<uint32_t>(width));
+  PutBE32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, no interlace
+  PutChunk(out, "IHDR", header);
+  std::vector<uint8_t> rows;
+  rows.reserve(static_cast<size_t>(height) * (width * 3 + 1));
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0); // filter: none
+    const uint8_t *row = rgb + static_cast<size_t>(y) * width * 3;
+    rows.insert(rows.end(), row, row + width * 3);
+  }
+  PutChunk(out, "IDAT", StoredZlib(rows));
+  PutChunk(out, "IEND", {});
+  return out;
+}
+
+NHeadlessPlatform::NHeadlessPlatform() = default;
+
+NHeadlessPlatform::~NHeadlessPlatform() {
+  if (Platform == this) Platform = nullptr;
+}
+
+// --- clock and script -------------------------------------------------------
+
+void NHeadlessPlatform::Advance(uint64_t micros) {
+  AdvanceTo(Clock + micros);
+}
+
+void NHeadlessPlatform::AdvanceTo(uint64_t micros) {
+  Clock = std::max(Clock, micros);
+  Deliver();
+}
+
+void NHeadlessPlatform::Schedule(const NScripted &item) {
+  auto pos = std::upper_bound(Script.begin(), Script.end(), item.At,
+                              [](uint64_t at, const NScripted &s) { return at < s.At; });
+  Script.insert(pos, item);
+  LastScriptTime = std::max(LastScriptTime, item.At);
+}
+
+void NHeadlessPlatform::ScriptKey(uint64_t at, uint16_t key) {
+  Schedule({at, NScripted::KeyInput, key, {}});
+}
+
+void NHeadlessPlatform::ScriptText(uint64_t at, std::string_view text) {
+  for (char c : text) ScriptKey(at, static_cast<uint8_t>(c));
+}
+
+void NHeadlessPlatform::ScriptMouse(uint64_t at, int16_t x, int16_t y, uint8_t buttons) {
+  Schedule({at, NScripted::MouseInput, 0, {x, y, buttons}});
+}
+
+void NHeadlessPlatform::ScriptClick(uint64_t at, int16_t x, int16_t y, uint8_t button,
+                                    uint64_t holdMicros) {
+  ScriptMouse(at, x, y, button);
+  ScriptMouse(at + holdMicros, x, y, 0);
+}
+
+void NHeadlessPlatform::ScriptQuit(uint64_t at) {
+  Schedule({at, NScripted::QuitInput, 0, {}});
+}
+
+void NHeadlessPlatform::QuitWhenScriptDone(uint64_t settleMicros) {
+  QuitWhenDone = true;
+  QuitSettle = settleMicros;
+}
+
+bool NHeadlessPlatform::ScriptDone() const {
+  return Script.empty() && Keys.empty() && !Mouse.Pending();
+}
+
+void NHeadlessPlatform::Deliver() {
+  while (!Script.empty() && Script.front().At <= Clock) {
+    const NScripted &s = Script.front();
+    switch (s.Kind) {
+    case NScripted::KeyInput: Keys.push_back(s.Key); break;
+    case NScripted::MouseInput:
+      Mouse.Move(s.State.X, s.State.Y);
+      Mouse.SetButtons(s.State.Buttons);
+      break;
+    case NScripted::QuitInput: Quit = true; break;
+    }
+    Script.pop_front();
+  }
+  Timeline.Poll(Clock);
+}
+
+uint32_t NHeadlessPlatform::TickCount() {
+  Deliver();
+  return TickOrigin + static_cast<uint32_t>(TicksAfter(Clock));
+}
+
+void NHeadlessPlatform::IdleWait() {
+  ++IdleWaits;
+  Timeline.EndUnit();
+  Deliver();
+  if (!Keys.empty() || Mouse.Pending() || QuitRequested()) return;
+  uint64_t next = TickTime(TicksAfter(Clock) + 1);
+  if (!Script.empty()) next = std::min(next, Script.front().At);
+  if (Timeline.Running()) next = std::min(next, Timeline.Deadline());
+  if (QuitWhenDone && ScriptDone() && LastScriptTime + QuitSettle > Clock)
+    next = std::min(next, LastScriptTime + QuitSettle);
+  AdvanceTo(next);
+}
+
+bool NHeadlessPlatform::QuitRequested() {
+  Deliver();
+  if (QuitWhenDone && ScriptDone() && Clock >= LastScriptTime + QuitSettle) Quit = true;
+  return Quit;
+}
+
+// --- interval and speaker ---------------------------------------------------
+
+void NHeadlessPlatform::StartInterval(uint32_t micros, volatile uint8_t *flag) {
+  Timeline.Start(Clock, micros, flag);
+}
+
+void NHeadlessPlatform::CancelInterval() {
+  Timeline.Cancel();
+}
+
+void NHeadlessPlatform::SetTone(uint64_t stamp, uint16_t hz, bool click) {
+  ToneLog.push_back({stamp, hz, click});
+  Tone = click ? 0 : hz;
+}
+
+void NHeadlessPlatform::ToneOn(uint16_t hz) {
+  if (hz < MinToneHz) return;
+  uint64_t stamp = Timeline.Stamp(Clock);
+  if (Tone != hz) SetTone(stamp, hz, false);
+}
+
+void NHeadlessPlatform::ToneOff() {
+  uint64_t stamp = Timeline.Stamp(Clock);
+  if (Tone != 0) SetTone(stamp, 0, false);
+}
+
+void NHeadlessPlatform::Click() {
+  SetTone(Timeline.Stamp(Clock), ClickHz, true);
+}
+
+// --- keyboard and mouse -----------------------------------------------------
+
+uint16_t NHeadlessPlatform::PollKey() {
+  Timeline.EndUnit();
+  Deliver();
+  if (Keys.empty()) return 0;
+  uint16_t key = Keys.front();
+  Keys.pop_front();
+  return key;
+}
+
+void NHeadlessPlatform::MouseState(int16_t &x, int16_t &y, uint8_t &buttons) {
+  Timeline.EndUnit();
+  Deliver();
+  NMouseSample s = MouseAvailable ? Mouse.Next() : NMouseSample{};
+  x = s.X;
+  y = s.Y;
+  buttons = s.Buttons;
+}
+
+void NHeadlessPlatform::SetMousePosition(int16_t x, int16_t y) {
+  Mouse.SetPosition(x, y);
+}
+
+void NHeadlessPlatform::SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
+  Mouse.SetRange(minX, maxX, minY, maxY);
+}
+
+// --- video ------------------------------------------------------------------
+
+bool NHeadlessPlatform::OpenGraphics() {
+  if (!DisplayAvailable) return false;
+  Graphics = true;
+  std::memset(Framebuffer, 0, sizeof Framebuffer);
+  Shown.Forget();
+  return true;
+}
+
+void NHeadlessPlatform::CloseGraphics() {
+  Graphics = false;
+}
+
+void NHeadlessPlatform::Present() {
+  if (Graphics && Shown.Update(*this)) ++PresentedFrames;
+}
+
+bool NHeadlessPlatform::SavePpm(const std::string &path) const {
+  std::string header =
+      "P6\n" + std::to_string(FrameWidth) + " " + std::to_string(FrameHeight) + "\n255\n";
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.resize(header.size() + FrameBytes * 3);
+  FrameToRgb(*this, bytes.data() + header.size());
+  return WriteFile(path, bytes);
+}
+
+bool NHeadlessPlatform::SavePng(const std::string &path) const {
+  std::vector<uint8_t> rgb(FrameBytes * 3);
+  FrameToRgb(*this, rgb.data());
+  return WriteFile(path, EncodePng(FrameWidth, FrameHeight, rgb.data()));
+}

@@ -1,0 +1,127 @@
+// The headless backend for tests: the platform interface on a virtual clock that
+// the test drives, with scripted mouse and key input, a log of tone changes with
+// their virtual times, and the framebuffer saved as PPM or PNG. Scenarios run in
+// milliseconds and give the same result every time.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One change of the speaker as the program made it, at its stamped virtual time
+// (a change made while handling a unit carries the deadline that began it).
+struct NToneEvent {
+  uint64_t Micros;
+  uint16_t Hz;        // 0: tone off
+  bool Click = false; // the wrong-key click (ClickHz for ClickMicros, then off);
+                      // the virtual clock does not move for it
+  bool operator==(const NToneEvent &) const = default;
+};
+
+// A PNG file (8-bit RGB, stored deflate blocks) of width x height RGB triples.
+std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *rgb);
+
+class NHeadlessPlatform : public NPlatform {
+public:
+  // Virtual clock at 0, tick counter at 0, mouse present at (0, 0), display available.
+  NHeadlessPlatform();
+  // Clears the global Platform if it points here.
+  ~NHeadlessPlatform() override;
+
+  // --- virtual clock (driven by the test) ---
+  uint64_t Now() const { return Clock; }
+  // Moves the clock forward; scripted input that falls due is delivered and an
+  // elapsed interval sets its flag.
+  void Advance(uint64_t micros);
+  void AdvanceTo(uint64_t micros);
+  // Value of the tick counter at virtual time 0 (to test the 32-bit wrap).
+  void SetTickOrigin(uint32_t ticks) { TickOrigin = ticks; }
+  void SetTimeSeed(uint32_t seed) { Seed = seed; }
+
+  // --- scripted input, at absolute virtual times ---
+  // Input is delivered when the clock reaches its time, in the order scripted;
+  // keys wait in a queue, mouse states in a queue of their own (one per poll).
+  void ScriptKey(uint64_t at, uint16_t key);
+  // Every byte of a CP437 text as one key, all at the same time.
+  void ScriptText(uint64_t at, std::string_view text);
+  // Mouse at (x, y) in screen pixels with the button bits held.
+  void ScriptMouse(uint64_t at, int16_t x, int16_t y, uint8_t buttons);
+  // Press at `at`, release holdMicros later, both at (x, y).
+  void ScriptClick(uint64_t at, int16_t x, int16_t y, uint8_t button = PlatLeftButton,
+                   uint64_t holdMicros = 50000);
+  // The window is closed at that time: QuitRequested turns true.
+  void ScriptQuit(uint64_t at);
+  // QuitRequested turns true once every scripted input has been delivered and
+  // taken by the program and settleMicros have passed after the last one's time,
+  // so that an end-to-end scenario always ends.
+  void QuitWhenScriptDone(uint64_t settleMicros = 0);
+  // Every scripted input has been delivered and taken.
+  bool ScriptDone() const;
+
+  // --- what the program did ---
+  std::vector<NToneEvent> ToneLog;         // changes only: repeated on/off calls are not logged
+  uint16_t ToneHz() const { return Tone; } // sounding pitch, 0 when silent
+  bool GraphicsOpen() const { return Graphics; }
+  int PresentedFrames = 0; // Present calls that found a changed framebuffer
+  int IdleWaits = 0;       // IdleWait calls
+  // The framebuffer through the palette, 320 x 200 RGB; false when writing fails.
+  bool SavePpm(const std::string &path) const;
+  bool SavePng(const std::string &path) const;
+
+  // --- simulated machine ---
+  bool DisplayAvailable = true; // OpenGraphics fails when false
+  bool MouseAvailable = true;
+
+  // --- NPlatform ---
+  bool OpenGraphics() override;
+  void CloseGraphics() override;
+  void Present() override;
+  uint16_t PollKey() override;
+  uint32_t TickCount() override;
+  uint64_t NowMicros() override { return Clock; }
+  uint32_t TimeSeed() override { return Seed; }
+  void StartInterval(uint32_t micros, volatile uint8_t *flag) override;
+  void CancelInterval() override;
+  void ToneOn(uint16_t hz) override;
+  void ToneOff() override;
+  void Click() override;
+  bool MousePresent() override { return MouseAvailable; }
+  void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
+  void SetMousePosition(int16_t x, int16_t y) override;
+  void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
+  // Moves the clock to the next scripted input, clock tick or interval deadline
+  // (or the end of QuitWhenScriptDone's settling time); returns at once while
+  // input waits.
+  void IdleWait() override;
+  bool QuitRequested() override;
+
+private:
+  struct NScripted {
+    uint64_t At;
+    enum { KeyInput, MouseInput, QuitInput } Kind;
+    uint16_t Key;
+    NMouseSample State;
+  };
+  void Schedule(const NScripted &item);
+  void Deliver(); // hands over input that is due and fires a due interval
+  void SetTone(uint64_t stamp, uint16_t hz, bool click);
+
+  uint64_t Clock = 0;
+  uint32_t TickOrigin = 0;
+  uint32_t Seed = 12345;
+  bool Graphics = false;
+  uint16_t Tone = 0;
+  bool Quit = false;
+  bool QuitWhenDone = false;
+  uint64_t QuitSettle = 0;
+  uint64_t LastScriptTime = 0;
+  std::deque<NScripted> Script; // sorted by time, stable
+  std::deque<uint16_t> Keys;
+  NMouseQueue Mouse;
+  NUnitTimeline Timeline;
+  NShownFrame Shown;
+};

@@ -1,0 +1,502 @@
+#include "platform/sdl_platform.h"
+
+#include "platform/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+volatile std::sig_atomic_t SignalQuit = 0;
+extern "C" void OnQuitSignal(int) {
+  SignalQuit = 1;
+}
+constexpr int QuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+constexpr int StartScale = 3;
+// Asked of the device: about 5 ms (SDL's default buffer is far too long).
+constexpr int WantedRate = 48000;
+constexpr int WantedBufferSamples = 256;
+
+int FloorDiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+class NSdlPlatform final : public NPlatform {
+public:
+  NSdlPlatform();
+  ~NSdlPlatform() override;
+  void OpenAudio();
+
+  bool OpenGraphics() override;
+  void CloseGraphics() override;
+  void Present() override;
+  uint16_t PollKey() override;
+  uint32_t TickCount() override;
+  uint64_t NowMicros() override;
+  uint32_t TimeSeed() override;
+  void StartInterval(uint32_t micros, volatile uint8_t *flag) override;
+  void CancelInterval() override;
+  void ToneOn(uint16_t hz) override;
+  void ToneOff() override;
+  void Click() override;
+  bool MousePresent() override { return true; }
+  void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
+  void SetMousePosition(int16_t x, int16_t y) override;
+  void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
+  void IdleWait() override;
+  bool QuitRequested() override;
+
+  void SetCapture(NAudioCapture capture);
+  int SampleRate() const { return Output ? Output->SampleRate() : 0; }
+  uint32_t Latency() const { return Output ? Output->Latency() : 0; }
+
+private:
+  static void SDLCALL AudioCallback(void *self, Uint8 *stream, int len);
+  uint64_t Micros() const;
+  void Pump();
+  void Handle(const SDL_Event &e);
+  void Redraw();
+  void ToggleFullscreen();
+  NLetterbox Box(double &windowToOutput) const;
+  void ToScreen(int wx, int wy, int &sx, int &sy) const;
+  void SendTone(uint16_t hz);
+
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+  struct sigaction OldActions[std::size(QuitSignals)] = {};
+  SDL_Window *Window = nullptr;
+  SDL_Renderer *Renderer = nullptr;
+  SDL_Texture *Texture = nullptr;
+  NShownFrame Shown;
+  std::vector<uint8_t> Rgb = std::vector<uint8_t>(FrameWidth * FrameHeight * 3);
+  std::deque<uint16_t> Keys;
+  NMouseQueue Mouse;
+  uint8_t Held = 0;          // buttons held as the events told
+  bool InputArrived = false; // since the last IdleWait
+  bool Quit = false;
+  NUnitTimeline Timeline;
+  uint16_t Tone = 0;
+  SDL_AudioDeviceID Device = 0;
+  std::unique_ptr<NToneOutput> Output;
+  NAudioCapture Capture;  // changed with the device locked
+  bool Clockless = false; // a driver without a device clock, paced by the callback
+  uint64_t PaceStart = 0, Delivered = 0;
+};
+
+NSdlPlatform::NSdlPlatform() {
+  SignalQuit = 0;
+  struct sigaction action = {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < std::size(QuitSignals); ++i)
+    sigaction(QuitSignals[i], &action, &OldActions[i]);
+}
+
+NSdlPlatform::~NSdlPlatform() {
+  CloseGraphics();
+  if (Device) SDL_CloseAudioDevice(Device);
+  SDL_Quit();
+  for (size_t i = 0; i < std::size(QuitSignals); ++i)
+    sigaction(QuitSignals[i], &OldActions[i], nullptr);
+  if (Platform == this) Platform = nullptr;
+}
+
+// Without a device the program runs silently.
+void NSdlPlatform::OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want = {}, have = {};
+  want.freq = WantedRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = WantedBufferSamples;
+  want.callback = AudioCallback;
+  want.userdata = this;
+  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (!Device) return;
+  // SDL's dummy and disk drivers play nothing and ask for samples a little
+  // faster than they would play: the callback paces them to the monotonic
+  // clock, and the stream keeps the nominal rate.
+  const char *driver = SDL_GetCurrentAudioDriver();
+  Clockless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
+  Output = std::make_unique<NToneOutput>(have.freq, OutputLatencyMicros(have.freq, have.samples),
+                                         !Clockless);
+  SDL_PauseAudioDevice(Device, 0);
+}
+
+void SDLCALL NSdlPlatform::AudioCallback(void *self, Uint8 *stream, int len) {
+  auto *p = static_cast<NSdlPlatform *>(self);
+  auto *samples = reinterpret_cast<int16_t *>(stream);
+  size_t count = static_cast<size_t>(len) / sizeof(int16_t);
+  uint64_t now = p->Micros();
+  if (p->Clockless) {
+    if (p->Delivered == 0) p->PaceStart = now;
+    uint64_t due = p->PaceStart + p->Delivered * 1000000 / p->Output->SampleRate();
+    if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
+    now = std::max(now, due);
+    p->Delivered += count;
+  }
+  p->Output->Fill(samples, count, now);
+  if (p->Capture) p->Capture(samples, count);
+}
+
+void NSdlPlatform::SetCapture(NAudioCapture capture) {
+  if (Device) SDL_LockAudioDevice(Device);
+  Capture = std::move(capture);
+  if (Device) SDL_UnlockAudioDevice(Device);
+}
+
+// --- video ------------------------------------------------------------------
+
+bool NSdlPlatform::OpenGraphics() {
+  std::memset(Framebuffer, 0, sizeof Framebuffer);
+  if (!Window) {
+    Window = SDL_CreateWindow("Zirpel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              FrameWidth * StartScale, FrameHeight * StartScale,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (Renderer)
+      Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                  FrameWidth, FrameHeight);
+    if (!Texture) {
+      CloseGraphics();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+  }
+  Shown.Forget();
+  Present();
+  return true;
+}
+
+void NSdlPlatform::CloseGraphics() {
+  if (Texture) SDL_DestroyTexture(Texture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Window) {
+    SDL_DestroyWindow(Window);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+  Texture = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+}
+
+NLetterbox NSdlPlatform::Box(double &windowToOutput) const {
+  int ow = 0, oh = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(Renderer, &ow, &oh);
+  SDL_GetWindowSize(Window, &ww, &wh);
+  windowToOutput = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+  return FitFrame(ow, oh);
+}
+
+void NSdlPlatform::Present() {
+  if (!Texture || !Shown.Update(*this)) return;
+  FrameToRgb(*this, Rgb.data());
+  SDL_UpdateTexture(Texture, nullptr, Rgb.data(), FrameWidth * 3);
+  Redraw();
+}
+
+void NSdlPlatform::Redraw() {
+  if (!Texture) return;
+  double ratio;
+  NLetterbox box = Box(ratio);
+  SDL_Rect dst = {box.X, box.Y, FrameWidth * box.Scale, FrameHeight * box.Scale};
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
+  SDL_RenderPresent(Renderer);
+}
+
+void NSdlPlatform::ToggleFullscreen() {
+  bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Redraw();
+}
+
+// --- events -----------------------------------------------------------------
+
+void NSdlPlatform::ToScreen(int wx, int wy, int &sx, int &sy) const {
+  double ratio;
+  NLetterbox box = Box(ratio);
+  OutputToScreen(box, static_cast<int>(wx * ratio), static_cast<int>(wy * ratio), sx, sy);
+}
+
+void NSdlPlatform::Handle(const SDL_Event &e) {
+  int sx, sy;
+  switch (e.type) {
+  case SDL_QUIT: Quit = true; break;
+  case SDL_WINDOWEVENT:
+    if (e.window.event == SDL_WINDOWEVENT_CLOSE) Quit = true;
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      Redraw();
+    break;
+  case SDL_KEYDOWN: {
+    SDL_Keycode sym = e.key.keysym.sym;
+    bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+    if (Window && (sym == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))) {
+      if (!e.key.repeat) ToggleFullscreen();
+    } else if (uint16_t key = KeyWordOf(sym, e.key.keysym.mod)) {
+      Keys.push_back(key);
+    }
+    InputArrived = true;
+    break;
+  }
+  case SDL_TEXTINPUT:
+    for (char c : Utf8ToCp437(e.text.text))
+      if (static_cast<uint8_t>(c) >= 32) Keys.push_back(static_cast<uint8_t>(c));
+    InputArrived = true;
+    break;
+  case SDL_MOUSEMOTION:
+    if (!Window) break;
+    ToScreen(e.motion.x, e.motion.y, sx, sy);
+    Mouse.Move(sx, sy);
+    InputArrived = true;
+    break;
+  case SDL_MOUSEBUTTONDOWN:
+  case SDL_MOUSEBUTTONUP: {
+    if (!Window) break;
+    uint8_t bit = e.button.button == SDL_BUTTON_LEFT     ? PlatLeftButton
+                  : e.button.button == SDL_BUTTON_RIGHT  ? PlatRightButton
+                  : e.button.button == SDL_BUTTON_MIDDLE ? PlatMiddleButton
+                                                         : 0;
+    Held = e.type == SDL_MOUSEBUTTONDOWN ? Held | bit : Held & ~bit;
+    ToScreen(e.button.x, e.button.y, sx, sy);
+    Mouse.Move(sx, sy);
+    Mouse.SetButtons(Held);
+    InputArrived = true;
+    break;
+  }
+  default: break;
+  }
+}
+
+void NSdlPlatform::Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  Timeline.Poll(Micros());
+}
+
+uint16_t NSdlPlatform::PollKey() {
+  Timeline.EndUnit();
+  Pump();
+  if (Keys.empty()) return 0;
+  uint16_t key = Keys.front();
+  Keys.pop_front();
+  return key;
+}
+
+void NSdlPlatform::MouseState(int16_t &x, int16_t &y, uint8_t &buttons) {
+  Timeline.EndUnit();
+  Pump();
+  NMouseSample s = Mouse.Next();
+  x = s.X;
+  y = s.Y;
+  buttons = s.Buttons;
+}
+
+void NSdlPlatform::SetMousePosition(int16_t x, int16_t y) {
+  Mouse.SetPosition(x, y);
+  // The system pointer follows only while the window has the input focus, so
+  // that it is never pulled away from another program.
+  if (!Window || !(SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS)) return;
+  double ratio;
+  NLetterbox box = Box(ratio);
+  int px, py;
+  ScreenToOutput(box, std::clamp<int>(x, 0, FrameWidth - 1), std::clamp<int>(y, 0, FrameHeight - 1),
+                 px, py);
+  SDL_WarpMouseInWindow(Window, static_cast<int>(px / ratio), static_cast<int>(py / ratio));
+}
+
+void NSdlPlatform::SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
+  Mouse.SetRange(minX, maxX, minY, maxY);
+}
+
+bool NSdlPlatform::QuitRequested() {
+  Pump();
+  return Quit || SignalQuit;
+}
+
+// Sleeps until input arrives, the next clock tick or the next unit deadline.
+void NSdlPlatform::IdleWait() {
+  Timeline.EndUnit();
+  Pump();
+  if (std::exchange(InputArrived, false) || !Keys.empty() || Mouse.Pending() || QuitRequested())
+    return;
+  uint64_t now = Micros();
+  uint64_t next = TickTime(TicksAfter(now) + 1);
+  if (Timeline.Running()) next = std::min(next, Timeline.Deadline());
+  if (next <= now) return;
+  // SDL waits in whole milliseconds: wait for those, sleep the rest.
+  SDL_Event e;
+  if (next - now >= 1000 && SDL_WaitEventTimeout(&e, static_cast<int>((next - now) / 1000))) {
+    Handle(e);
+    InputArrived = false;
+    Pump();
+    return;
+  }
+  now = Micros();
+  if (next > now) std::this_thread::sleep_for(std::chrono::microseconds(next - now));
+  Pump();
+}
+
+// --- clock, interval, speaker -----------------------------------------------
+
+uint64_t NSdlPlatform::Micros() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               Start)
+      .count();
+}
+
+uint64_t NSdlPlatform::NowMicros() {
+  uint64_t now = Micros();
+  Timeline.Poll(now);
+  return now;
+}
+
+uint32_t NSdlPlatform::TickCount() {
+  Pump();
+  return static_cast<uint32_t>(TicksAfter(Micros()));
+}
+
+uint32_t NSdlPlatform::TimeSeed() {
+  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+  return static_cast<uint32_t>(micros ^ (micros >> 32));
+}
+
+void NSdlPlatform::StartInterval(uint32_t micros, volatile uint8_t *flag) {
+  Timeline.Start(Micros(), micros, flag);
+}
+
+void NSdlPlatform::CancelInterval() {
+  Timeline.Cancel();
+}
+
+void NSdlPlatform::SendTone(uint16_t hz) {
+  uint64_t stamp = Timeline.Stamp(Micros());
+  if (hz == Tone) return;
+  Tone = hz;
+  if (Output) Output->Change(stamp, hz, Timeline.UnitLength());
+}
+
+void NSdlPlatform::ToneOn(uint16_t hz) {
+  if (hz >= MinToneHz) SendTone(hz);
+}
+
+void NSdlPlatform::ToneOff() {
+  SendTone(0);
+}
+
+void NSdlPlatform::Click() {
+  uint64_t stamp = Timeline.Stamp(Micros());
+  Tone = 0;
+  if (Output) Output->Click(stamp);
+}
+
+NSdlPlatform *AsSdl(NPlatform &platform) {
+  return dynamic_cast<NSdlPlatform *>(&platform);
+}
+} // namespace
+
+std::unique_ptr<NPlatform> CreateSdlPlatform() {
+  const char *chosen = SDL_getenv("SDL_VIDEODRIVER");
+  bool explicitDriver = chosen && *chosen;
+  // The backend handles the termination signals itself (SIGHUP too).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    SDL_Quit();
+    return nullptr;
+  }
+  // SDL falls back silently to drivers without a screen; that is no display.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (!explicitDriver &&
+                  (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))) {
+    SDL_Quit();
+    return nullptr;
+  }
+  auto platform = std::make_unique<NSdlPlatform>();
+  platform->OpenAudio();
+  return platform;
+}
+
+void SetAudioCapture(NPlatform &platform, NAudioCapture capture) {
+  if (NSdlPlatform *p = AsSdl(platform)) p->SetCapture(std::move(capture));
+}
+
+int AudioSampleRate(NPlatform &platform) {
+  NSdlPlatform *p = AsSdl(platform);
+  return p ? p->SampleRate() : 0;
+}
+
+uint32_t AudioLatencyMicros(NPlatform &platform) {
+  NSdlPlatform *p = AsSdl(platform);
+  return p ? p->Latency() : 0;
+}
+
+// --- input mapping ----------------------------------------------------------
+
+uint16_t KeyWordOf(int sdlKeycode, uint16_t sdlMod) {
+  auto ext = [](int scan) { return static_cast<uint16_t>(256 * scan); };
+  switch (sdlKeycode) {
+  case SDLK_RETURN:
+  case SDLK_KP_ENTER: return 13;
+  case SDLK_BACKSPACE: return 8;
+  case SDLK_ESCAPE: return 27;
+  case SDLK_TAB: return 9;
+  case SDLK_HOME: return ext(71);
+  case SDLK_UP: return ext(72);
+  case SDLK_PAGEUP: return ext(73);
+  case SDLK_LEFT: return ext(75);
+  case SDLK_RIGHT: return ext(77);
+  case SDLK_END: return ext(79);
+  case SDLK_DOWN: return ext(80);
+  case SDLK_PAGEDOWN: return ext(81);
+  case SDLK_INSERT: return ext(82);
+  case SDLK_DELETE: return ext(83);
+  default: break;
+  }
+  if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F10) return ext(59 + (sdlKeycode - SDLK_F1));
+  // With Num Lock on the keypad types digits (as text); off, it moves.
+  if (!(sdlMod & KMOD_NUM)) {
+    switch (sdlKeycode) {
+    case SDLK_KP_7: return ext(71);
+    case SDLK_KP_8: return ext(72);
+    case SDLK_KP_9: return ext(73);
+    case SDLK_KP_4: return ext(75);
+    case SDLK_KP_6: return ext(77);
+    case SDLK_KP_1: return ext(79);
+    case SDLK_KP_2: return ext(80);
+    case SDLK_KP_3: return ext(81);
+    case SDLK_KP_0: return ext(82);
+    case SDLK_KP_PERIOD: return ext(83);
+    default: break;
+    }
+  }
+  return 0;
+}
+
+NLetterbox FitFrame(int width, int height) {
+  int scale = std::max(1, std::min(width / FrameWidth, height / FrameHeight));
+  return {(width - FrameWidth * scale) / 2, (height - FrameHeight * scale) / 2, scale};
+}
+
+void OutputToScreen(const NLetterbox &box, int x, int y, int &sx, int &sy) {
+  sx = FloorDiv(x - box.X, box.Scale);
+  sy = FloorDiv(y - box.Y, box.Scale);
+}
+
+void ScreenToOutput(const NLetterbox &box, int sx, int sy, int &x, int &y) {
+  x = box.X + sx * box.Scale + box.Scale / 2;
+  y = box.Y + sy * box.Scale + box.Scale / 2;
+}

@@ -1,0 +1,320 @@
+#include "stats/statistics.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "app/settings.h"
+#include "engine/keyer.h"
+#include "engine/morse.h"
+#include "support/utils.h"
+
+namespace fs = std::filesystem;
+
+std::array<CharStat, CharStatCount> CharStats;
+int32_t AnswerTotal = 0;
+std::array<ProgressPoint, MaxProgress> ProgressHistory;
+int16_t ProgressCount = 0;
+std::array<TestRecord, MaxTests> TestList;
+int16_t TestCount = 0;
+int32_t SumAnswers = 0, SumCorrect = 0, SumTime = 0;
+std::string StatsFileName = "ZIRPEL.STS";
+bool StatsNeedBackup = false;
+
+CharStat *CharStatOf(uint8_t ch) {
+  if (ch < FirstStatChar || ch > LastStatChar) return nullptr;
+  return &CharStats[ch - FirstStatChar];
+}
+
+void ResetStatistics() {
+  CharStats.fill(CharStat{});
+  AnswerTotal = 0;
+  ProgressHistory.fill(ProgressPoint{});
+  ProgressCount = 0;
+  TestList.fill(TestRecord{});
+  TestCount = 0;
+}
+
+void ComputeTotals() {
+  // Wide sums: figures from a damaged file must not overflow.
+  int64_t answers = 0, correct = 0, time = 0;
+  for (const CharStat &e : CharStats) {
+    answers += e.Answers;
+    correct += e.Correct;
+    time += e.TimeSum;
+  }
+  SumAnswers = static_cast<int32_t>(answers);
+  SumCorrect = static_cast<int32_t>(correct);
+  SumTime = static_cast<int32_t>(time);
+}
+
+// Decays a figure by 49/50 so that it describes roughly the last 50 answers.
+static int64_t Decay(int64_t value) {
+  return (value + 1) * 49 / 50;
+}
+
+void RecordAnswer(uint8_t ch, int32_t ticks, bool hadError) {
+  // Only repertoire characters have a record in the file.
+  if (!IsRepertoireChar(ch)) return;
+  CharStat &e = *CharStatOf(ch);
+  e.Correct = static_cast<int16_t>(Decay(e.Correct) + (hadError ? 0 : 1));
+  e.Answers = static_cast<int16_t>(Decay(e.Answers) + 1);
+  e.TimeSum = static_cast<int32_t>(Decay(e.TimeSum) + std::clamp<int32_t>(ticks, 0, 32767));
+
+  AnswerTotal = static_cast<int32_t>(static_cast<uint32_t>(AnswerTotal) + 1);
+  if (AnswerTotal % 100 != 0) return;
+  ComputeTotals();
+  if (ProgressCount >= MaxProgress) {
+    std::copy(ProgressHistory.begin() + 1, ProgressHistory.end(), ProgressHistory.begin());
+    ProgressCount = MaxProgress - 1;
+  }
+  ProgressPoint &point = ProgressHistory[ProgressCount];
+  point = ProgressPoint{};
+  if (SumAnswers > 0) { // only figures from a damaged file can make it 0 or less
+    point.ErrorRate = static_cast<int16_t>((int64_t{SumAnswers} - SumCorrect) * 1000 / SumAnswers);
+    point.AvgTime = static_cast<int16_t>(SumTime / SumAnswers);
+  }
+  ++ProgressCount;
+}
+
+void AddTest(int16_t tempo, int16_t chars, uint8_t kind) {
+  if (TestCount >= MaxTests) {
+    std::copy(TestList.begin() + 1, TestList.end(), TestList.begin());
+    TestCount = MaxTests - 1;
+  }
+  TestList[TestCount] = TestRecord{tempo, chars, kind, 0};
+  ++TestCount;
+}
+
+void RemoveTest(int index) {
+  if (index < 0 || index >= TestCount) return;
+  std::copy(TestList.begin() + index + 1, TestList.begin() + TestCount, TestList.begin() + index);
+  --TestCount;
+  TestList[TestCount] = TestRecord{};
+}
+
+// --- the file ---
+
+// Stores value brought into lo..hi; false when it was outside.
+static bool TakeInRange(int16_t &target, int16_t value, int16_t lo, int16_t hi) {
+  target = std::clamp(value, lo, hi);
+  return target == value;
+}
+
+// Keeps the newest MaxCount records of a list read from the file, as the program
+// itself drops the oldest when a list is full.
+template <typename Record, size_t MaxCount>
+static void StoreNewest(const std::vector<Record> &read, std::array<Record, MaxCount> &table,
+                        int16_t &count) {
+  const size_t keep = std::min(read.size(), MaxCount);
+  table.fill(Record{});
+  std::copy(read.end() - keep, read.end(), table.begin());
+  count = static_cast<int16_t>(keep);
+}
+
+static ProgressPoint ReadPoint(NByteReader &in) {
+  ProgressPoint p;
+  p.ErrorRate = in.ReadWord();
+  p.AvgTime = in.ReadWord();
+  return p;
+}
+
+static TestRecord ReadTest(NByteReader &in) {
+  TestRecord t;
+  t.Tempo = in.ReadWord();
+  t.Chars = in.ReadWord();
+  t.Kind = in.ReadByte();
+  t.Errors = in.ReadWord();
+  return t;
+}
+
+// Reads a count and that many records; false when the count is negative or the file
+// ends inside the list (the complete records read up to there are kept).
+template <typename Record, size_t MaxCount>
+static bool ReadList(NByteReader &in, Record (*readOne)(NByteReader &),
+                     std::array<Record, MaxCount> &table, int16_t &count, bool &clean) {
+  const int16_t n = in.ReadWord();
+  if (in.PastEnd() || n < 0) return false;
+  if (n > static_cast<int>(MaxCount)) clean = false;
+  std::vector<Record> read;
+  read.reserve(n);
+  bool complete = true;
+  for (int k = 0; k < n; ++k) {
+    const Record r = readOne(in);
+    if (in.PastEnd()) {
+      complete = false;
+      break;
+    }
+    read.push_back(r);
+  }
+  StoreNewest(read, table, count);
+  return complete;
+}
+
+// Reads the record in file order, each field replacing the current value only when
+// it was read completely. False as soon as the file turns out to be unsound there.
+static bool ReadRecord(NByteReader &in, bool &clean) {
+  std::string s = in.ReadString();
+  if (in.PastEnd()) return false;
+  TestText = s;
+
+  struct {
+    int16_t &target;
+    int16_t lo, hi;
+  } numbers[] = {{Tempo, MinTempo, MaxTempo},
+                 {CharPause, MinCharPause, MaxCharPause},
+                 {TonePitch, MinTonePitch, MaxTonePitch}};
+  for (auto &[target, lo, hi] : numbers) {
+    const int16_t value = in.ReadWord();
+    if (in.PastEnd()) return false;
+    if (!TakeInRange(target, value, lo, hi)) clean = false;
+  }
+
+  s = in.ReadString();
+  if (in.PastEnd()) return false;
+  CharSet = s;
+
+  const int16_t n = in.ReadWord();
+  if (in.PastEnd() || n < 0) return false;
+  if (!CharSetNames) CharSetNames = std::make_unique<NCollection>(CharSetCapacity);
+  if (!CharSetTexts) CharSetTexts = std::make_unique<NCollection>(CharSetCapacity);
+  CharSetNames->FreeAllItems();
+  CharSetTexts->FreeAllItems();
+  for (int k = 0; k < n; ++k) {
+    const std::string name = in.ReadString();
+    const std::string chars = in.ReadString();
+    if (in.PastEnd()) return false;
+    if (CharSetNames->Count() < CharSetNames->Capacity()) {
+      CharSetNames->AddString(name);
+      CharSetTexts->AddString(chars);
+    } else {
+      clean = false; // more combinations than the collections hold: the rest is dropped
+    }
+  }
+
+  for (int k = 0; k < RepertoireSize; ++k) {
+    CharStat e;
+    e.Frequency = in.ReadLong();
+    e.Correct = in.ReadWord();
+    e.Answers = in.ReadWord();
+    e.TimeSum = in.ReadLong();
+    if (in.PastEnd()) return false;
+    *CharStatOf(static_cast<uint8_t>(Repertoire[k])) = e;
+  }
+
+  const int32_t total = in.ReadLong();
+  if (in.PastEnd()) return false;
+  AnswerTotal = total;
+
+  if (!ReadList(in, ReadPoint, ProgressHistory, ProgressCount, clean)) return false;
+  if (!ReadList(in, ReadTest, TestList, TestCount, clean)) return false;
+
+  in.ReadByte();
+  if (!in.PastEnd()) clean = false; // bytes behind the last test
+  return true;
+}
+
+void LoadStatistics() {
+  std::error_code ec;
+  if (!fs::exists(StatsFileName, ec)) {
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      RunTimeError(IoErrorNumber(ec.value(), false), StatsFileName + " (" + ec.message() + ")");
+    return;
+  }
+  NByteReader in(StatsFileName);
+  if (!in.IsOpen())
+    RunTimeError(IoErrorNumber(in.Error(), false),
+                 StatsFileName + " (" + std::generic_category().message(in.Error()) + ")");
+  bool clean = true;
+  if (!ReadRecord(in, clean)) clean = false;
+
+  const std::string filtered = FilterSet(CharSet);
+  if (filtered != CharSet) {
+    CharSet = filtered;
+    clean = false;
+  }
+  StatsNeedBackup = !clean;
+  PrepareTiming();
+}
+
+static void WriteRecord(NByteWriter &out) {
+  out.WriteString(TestText);
+  out.WriteWord(Tempo);
+  out.WriteWord(CharPause);
+  out.WriteWord(TonePitch);
+  out.WriteString(CharSet);
+
+  const int n = CharSetNames ? CharSetNames->Count() : 0;
+  out.WriteWord(static_cast<int16_t>(n));
+  for (int i = 0; i < n; ++i) {
+    out.WriteString(CharSetNames->StringAt(i));
+    out.WriteString(CharSetTexts && i < CharSetTexts->Count() ? CharSetTexts->StringAt(i) : "");
+  }
+
+  for (int k = 0; k < RepertoireSize; ++k) {
+    const CharStat &e = *CharStatOf(static_cast<uint8_t>(Repertoire[k]));
+    out.WriteLong(e.Frequency);
+    out.WriteWord(e.Correct);
+    out.WriteWord(e.Answers);
+    out.WriteLong(e.TimeSum);
+  }
+
+  out.WriteLong(AnswerTotal);
+  out.WriteWord(ProgressCount);
+  for (int k = 0; k < ProgressCount; ++k) {
+    out.WriteWord(ProgressHistory[k].ErrorRate);
+    out.WriteWord(ProgressHistory[k].AvgTime);
+  }
+  out.WriteWord(TestCount);
+  for (int k = 0; k < TestCount; ++k) {
+    const TestRecord &t = TestList[k];
+    out.WriteWord(t.Tempo);
+    out.WriteWord(t.Chars);
+    out.WriteByte(t.Kind);
+    out.WriteWord(t.Errors);
+  }
+}
+
+// Removes the temporary file and ends the program with the error of the failed step.
+[[noreturn]] static void SaveFailed(const fs::path &temp, int err, const std::string &what) {
+  std::error_code ignored;
+  fs::remove(temp, ignored);
+  RunTimeError(IoErrorNumber(err, true), what + " (" + std::generic_category().message(err) +
+                                             "); " + StatsFileName + " bleibt unver\x84ndert");
+}
+
+// Makes the rename itself durable; file systems that cannot sync a directory are
+// left as they are.
+static void SyncDirectory(const fs::path &file) {
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void SaveStatistics() {
+  const fs::path target = StatsFileName;
+  fs::path temp = target;
+  temp += ".tmp";
+  {
+    NByteWriter out(temp);
+    WriteRecord(out);
+    if (!out.Finish()) SaveFailed(temp, out.Error(), temp.string());
+  }
+  std::error_code ec;
+  if (StatsNeedBackup && fs::exists(target, ec)) {
+    fs::path backup = target;
+    backup.replace_extension(StatsBackupExtension);
+    fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec);
+    if (ec) SaveFailed(temp, ec.value(), backup.string());
+    StatsNeedBackup = false;
+  }
+  if (std::rename(temp.c_str(), target.c_str()) != 0) SaveFailed(temp, errno, target.string());
+  SyncDirectory(target);
+}

@@ -1,0 +1,71 @@
+// The statistics record: per-character figures of the memory training, its progress
+// history and the list of listening tests, and the file "ZIRPEL.STS" that keeps them
+// together with the settings between runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct CharStat {
+  int32_t Frequency = 0; // count the letters chart scales by; only reset, loaded and saved
+  int16_t Correct = 0;   // decayed answers without a wrong key first
+  int16_t Answers = 0;   // decayed answers, at most 50
+  int32_t TimeSum = 0;   // decayed sum of reaction times in ticks
+};
+
+struct ProgressPoint {
+  int16_t ErrorRate = 0; // per mille over all characters
+  int16_t AvgTime = 0;   // ticks
+};
+
+struct TestRecord {
+  int16_t Tempo = 0;
+  int16_t Chars = 0; // characters with a Morse code sent
+  uint8_t Kind = 0;  // high nibble 1 = random groups, 2 = plain text; low nibble: detail
+  int16_t Errors = 0;
+};
+
+// CharStats covers the character codes FirstStatChar..LastStatChar.
+constexpr int FirstStatChar = 36, LastStatChar = 148;
+constexpr int CharStatCount = LastStatChar - FirstStatChar + 1; // 113
+constexpr int MaxProgress = 256, MaxTests = 256;
+
+extern std::array<CharStat, CharStatCount> CharStats;
+// The entry of character ch, nullptr outside FirstStatChar..LastStatChar.
+CharStat *CharStatOf(uint8_t ch);
+extern int32_t AnswerTotal; // memory-training answers ever recorded
+extern std::array<ProgressPoint, MaxProgress> ProgressHistory; // oldest first
+extern int16_t ProgressCount;
+extern std::array<TestRecord, MaxTests> TestList; // oldest first
+extern int16_t TestCount;
+// Sums of Answers, Correct and TimeSum over CharStats, valid after ComputeTotals.
+extern int32_t SumAnswers, SumCorrect, SumTime;
+
+// The statistics file, in the current directory.
+extern std::string StatsFileName;
+// Beside the statistics file: the copy kept of a file that did not load cleanly.
+constexpr const char *StatsBackupExtension = ".BAK";
+// Set by LoadStatistics when the file was damaged (it ended early, held counts beyond
+// the tables, out-of-range settings, a CharSet with other characters, or trailing
+// bytes); the next SaveStatistics keeps a copy of it before replacing it.
+extern bool StatsNeedBackup;
+
+// Every figure 0, both lists empty.
+void ResetStatistics();
+void ComputeTotals();
+// One memory-training answer for ch, ticks after the character ended (taken as
+// 0..32767). Characters outside the repertoire are not recorded.
+void RecordAnswer(uint8_t ch, int32_t ticks, bool hadError);
+// Appends a test (Errors 0; the caller fills it in); a full list drops its oldest.
+void AddTest(int16_t tempo, int16_t chars, uint8_t kind);
+// Removes test index and moves the later ones down; an index outside the list does nothing.
+void RemoveTest(int index);
+
+// Reads StatsFileName over the current settings and statistics if it exists. A damaged
+// file is loaded as far as it is sound and never ends the program; a file that exists
+// but cannot be read is a run-time error. UnitMicros is recomputed for what was loaded.
+void LoadStatistics();
+// Writes the record to a temporary file beside StatsFileName, syncs it and renames it
+// over the old file; a failure leaves the old file intact and is a run-time error.
+void SaveStatistics();

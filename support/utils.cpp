@@ -1,0 +1,277 @@
+#include "support/utils.h"
+
+#include "platform/platform.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <system_error>
+#include <unistd.h>
+
+// --- errors ---
+
+FatalErrorProc FatalErrorHook = ConsoleFatalError;
+
+// The program's CP437 text as the console shows it (UTF-8).
+static std::string ConsoleText(const std::string &cp437) {
+  std::string out;
+  for (char byte : cp437) {
+    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+void ConsoleFatalError(const std::string &message, bool halt) {
+  const std::string text = message.empty() ? "Es ist ein Laufzeitfehler aufgetreten" : message;
+  std::fputs(("###" + ConsoleText(text) + "\n").c_str(), stdout);
+  std::fflush(stdout);
+  if (halt) std::exit(1);
+}
+
+void RunTimeError(int number, const std::string &detail) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "Laufzeitfehler %d%s%s\n", number, detail.empty() ? "" : ": ",
+               ConsoleText(detail).c_str());
+  std::fflush(stderr);
+  const int code = number & 0xFF;
+  std::exit(code != 0 ? code : 1);
+}
+
+int IoErrorNumber(int err, bool writing) {
+  switch (err) {
+  case ENOENT: return rtFileNotFound;
+  case ENOTDIR: return rtPathNotFound;
+  case EACCES:
+  case EPERM:
+  case EISDIR:
+  case EROFS: return rtAccessDenied;
+  default: return writing ? rtDiskWrite : rtDiskRead;
+  }
+}
+
+static std::string ErrorText(const std::string &name, int err) {
+  return name + " (" + std::strerror(err) + ")";
+}
+
+// --- integers and flags ---
+
+int16_t CountBits(uint16_t w) {
+  return static_cast<int16_t>(std::popcount(w));
+}
+
+// --- random ---
+
+static std::mt19937 &Generator() {
+  static std::mt19937 generator(1);
+  return generator;
+}
+
+void SeedRandom(uint32_t seed) {
+  Generator().seed(seed);
+}
+
+int32_t RandomBelow(int32_t bound) {
+  if (bound <= 0) return 0;
+  return std::uniform_int_distribution<int32_t>(0, bound - 1)(Generator());
+}
+
+// --- bit sets ---
+
+BitSet NewBitSet(int16_t n) {
+  BitSet set;
+  set.Size = n > 0 ? n : 0;
+  set.FreeCount = set.Size;
+  set.Bits.assign((set.Size + 7) / 8, 0);
+  return set;
+}
+
+int16_t TakeRandomFree(BitSet &set) {
+  if (set.FreeCount <= 0) return -1;
+  int32_t skip = RandomBelow(set.FreeCount);
+  for (int16_t i = 0; i < set.Size; ++i) {
+    uint8_t &byte = set.Bits[i / 8];
+    const uint8_t bit = static_cast<uint8_t>(1u << (i % 8));
+    if (byte & bit) continue;
+    if (skip-- == 0) {
+      byte |= bit;
+      --set.FreeCount;
+      return i;
+    }
+  }
+  return -1; // FreeCount claimed more free members than the bits hold
+}
+
+// --- paths ---
+
+int16_t PathDepth(const std::string &path) {
+  int16_t count = 0;
+  size_t pos = 0;
+  while (pos < path.size()) {
+    const size_t slash = path.find('/', pos);
+    pos = slash == std::string::npos ? path.size() : slash + 1;
+    ++count;
+  }
+  return count;
+}
+
+std::string PathPrefix(const std::string &path, int16_t n) {
+  size_t end = 0; // length of the prefix taken so far
+  for (int16_t k = 0; k < n && end < path.size(); ++k) {
+    const size_t slash = path.find('/', end);
+    end = slash == std::string::npos ? path.size() : slash + 1;
+  }
+  // Keep the slash only when the prefix is the root itself.
+  if (end > 1 && path[end - 1] == '/') --end;
+  return path.substr(0, end);
+}
+
+std::string PathLastName(const std::string &path) {
+  if (path == "/") return path;
+  std::string rest = path;
+  if (!rest.empty() && rest.back() == '/') rest.pop_back();
+  const size_t slash = rest.rfind('/');
+  return slash == std::string::npos ? rest : rest.substr(slash + 1);
+}
+
+std::string PathLevelName(const std::string &path, int16_t n) {
+  return PathLastName(PathPrefix(path, n));
+}
+
+std::string UpperCase(const std::string &s) {
+  std::string result = s;
+  for (char &c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+// --- drives and directories ---
+
+int16_t DriveStatus(int16_t drive, bool) {
+  return drive == 0 ? 1 : 0;
+}
+
+static std::vector<std::string> DirStack;
+
+void InitUtilities() {
+  DirStack.clear();
+  FatalErrorHook = ConsoleFatalError;
+}
+
+void PushDir() {
+  if (static_cast<int>(DirStack.size()) >= DirStackLimit) RunTimeError(rtDirStack, "PushDir");
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::current_path(ec);
+  if (ec) RunTimeError(IoErrorNumber(ec.value(), false), "PushDir: " + ec.message());
+  DirStack.push_back(dir.string());
+}
+
+void PopDir() {
+  if (DirStack.empty()) RunTimeError(rtDirStack, "PopDir");
+  const std::string dir = DirStack.back();
+  DirStack.pop_back();
+  std::error_code ec;
+  std::filesystem::current_path(dir, ec);
+  if (ec) RunTimeError(rtPathNotFound, ErrorText(dir, ec.value()));
+}
+
+int DirStackDepth() {
+  return static_cast<int>(DirStack.size());
+}
+
+// --- byte files ---
+
+NByteReader::NByteReader(const std::filesystem::path &path) : name(path.string()) {
+  file = std::fopen(name.c_str(), "rb");
+  if (!file) openError = errno;
+}
+
+NByteReader::~NByteReader() {
+  if (file) std::fclose(file);
+}
+
+uint8_t NByteReader::ReadByte() {
+  if (!file || pastEnd) {
+    pastEnd = true;
+    return 26;
+  }
+  const int c = std::fgetc(file);
+  if (c != EOF) return static_cast<uint8_t>(c);
+  if (std::ferror(file)) RunTimeError(IoErrorNumber(errno, false), ErrorText(name, errno));
+  pastEnd = true;
+  return 26;
+}
+
+int16_t NByteReader::ReadWord() {
+  const uint16_t lo = ReadByte();
+  const uint16_t hi = ReadByte();
+  return static_cast<int16_t>(lo | hi << 8);
+}
+
+int32_t NByteReader::ReadLong() {
+  uint32_t value = 0;
+  for (int shift = 0; shift < 32; shift += 8) value |= static_cast<uint32_t>(ReadByte()) << shift;
+  return static_cast<int32_t>(value);
+}
+
+std::string NByteReader::ReadString() {
+  const uint8_t length = ReadByte();
+  std::string s(length, '\0');
+  for (char &c : s) c = static_cast<char>(ReadByte());
+  return s;
+}
+
+NByteWriter::NByteWriter(const std::filesystem::path &path) {
+  file = std::fopen(path.string().c_str(), "wb");
+  if (!file) error = errno ? errno : EIO;
+}
+
+NByteWriter::~NByteWriter() {
+  if (file) std::fclose(file);
+}
+
+void NByteWriter::Fail(int err) {
+  if (error == 0) error = err ? err : EIO;
+}
+
+void NByteWriter::WriteByte(uint8_t b) {
+  if (!Ok()) return;
+  if (std::fputc(b, file) == EOF) Fail(errno);
+}
+
+void NByteWriter::WriteWord(int16_t w) {
+  const uint16_t u = static_cast<uint16_t>(w);
+  WriteByte(static_cast<uint8_t>(u));
+  WriteByte(static_cast<uint8_t>(u >> 8));
+}
+
+void NByteWriter::WriteLong(int32_t l) {
+  const uint32_t u = static_cast<uint32_t>(l);
+  for (int shift = 0; shift < 32; shift += 8) WriteByte(static_cast<uint8_t>(u >> shift));
+}
+
+void NByteWriter::WriteString(const std::string &s) {
+  const size_t length = s.size() < 255 ? s.size() : 255;
+  WriteByte(static_cast<uint8_t>(length));
+  for (size_t i = 0; i < length; ++i) WriteByte(static_cast<uint8_t>(s[i]));
+}
+
+bool NByteWriter::Finish() {
+  if (!file) return false;
+  if (std::fflush(file) != 0) Fail(errno);
+  if (error == 0 && ::fsync(fileno(file)) != 0) Fail(errno);
+  if (std::fclose(file) != 0) Fail(errno);
+  file = nullptr;
+  return error == 0;
+}

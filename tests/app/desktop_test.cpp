@@ -1,0 +1,278 @@
+// The main desktop driven end to end with scripted mouse input on the headless
+// platform: the main menu and its entries, "Info", a window dragged and zoomed,
+// "Programmende", and ending the program from inside nested loops.
+#include "app/desktop.h"
+#include "gfx/draw.h"
+#include "gfx/graphics.h"
+#include "gfx/sprite.h"
+#include "gui/button.h"
+#include "gui/msgbox.h"
+#include "gui/toolkit.h"
+#include "gui/window.h"
+#include "platform/headless_platform.h"
+#include "support/mouse.h"
+#include "support/utils.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Pixels = 320 * 200;
+using NFrame = std::array<uint8_t, Pixels>;
+
+// Keeps a copy of the first frame presented at or after a chosen time.
+class NRecordingMachine : public NHeadlessPlatform {
+public:
+  void Present() override {
+    NHeadlessPlatform::Present();
+    if (!Snapped && Now() >= SnapAt) {
+      std::memcpy(Snapshot.data(), Framebuffer, Pixels);
+      Snapped = true;
+    }
+  }
+  void SnapshotAt(uint64_t micros) {
+    SnapAt = micros;
+    Snapped = false;
+  }
+  uint64_t SnapAt = UINT64_MAX;
+  bool Snapped = false;
+  NFrame Snapshot{};
+};
+
+NFrame Screen() {
+  NFrame f;
+  std::memcpy(f.data(), Platform->Framebuffer, Pixels);
+  return f;
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Platform = &Machine;
+    InitGraphics();
+    InitMouse();
+    SeedRandom(7);
+    SetVideoMode(Mode320x200x16);
+    InitGui();
+    MouseStart();
+    Desk = std::make_unique<NMainDesktop>();
+    Desk->BeginModal();
+  }
+  void TearDown() override {
+    Desk.reset();
+    MouseStop();
+    SetVideoMode(TextMode);
+    FatalErrorHook = ConsoleFatalError;
+    Platform = nullptr;
+  }
+
+  // Runs passes of the desktop's loop until the clock reaches the time or the loop ends.
+  void RunUntil(uint64_t micros) {
+    while (Machine.Now() < micros && Desk->ModalRunning())
+      Desk->FinishPass(Desk->DeliverInput(Desk->ModalTarget()));
+  }
+  // A right-button press at (x, y), a move onto main-menu entry `entry` (1..7; 0:
+  // no move) and the release there, starting at time t. Returns the time after it.
+  // dx: where across the entries to point, from x (negative for a menu that opens
+  // to the left of the pointer at the right edge of the screen).
+  uint64_t ChooseFromMenu(uint64_t t, int entry, int x = 40, int y = 30, int dx = 12) {
+    Machine.ScriptMouse(t, int16_t(x), int16_t(y), 0);
+    Machine.ScriptMouse(t + 20000, int16_t(x), int16_t(y), PlatRightButton);
+    int ex = x, ey = y;
+    if (entry > 0) {
+      ex = x + dx, ey = y + 5 + 12 * (entry - 1) + 6; // entries are 12 pixels high from y = 5
+      Machine.ScriptMouse(t + 60000, int16_t(ex), int16_t(ey), PlatRightButton);
+    }
+    Machine.ScriptMouse(t + 100000, int16_t(ex), int16_t(ey), 0);
+    return t + 150000;
+  }
+  void Click(uint64_t t, int x, int y) { Machine.ScriptClick(t, int16_t(x), int16_t(y)); }
+  // Where the "Info" box lies and the absolute centre of its OK button.
+  struct NInfoBox {
+    NRect Bounds;
+    int OkX = 0, OkY = 0;
+  };
+  NInfoBox InfoBox() {
+    NMessageBox box(0, "Meldung", "  Zirpel V1.0", GuiImages[9], ButtonsOK);
+    NInfoBox info{box.Bounds};
+    for (NView *c = box.Children; c; c = c->Next)
+      if (auto *b = dynamic_cast<NButton *>(c); b && b->Command == FirstButtonCommand) {
+        info.OkX = box.Bounds.X1 + (b->Bounds.X1 + b->Bounds.X2) / 2;
+        info.OkY = box.Bounds.Y1 + (b->Bounds.Y1 + b->Bounds.Y2) / 2;
+      }
+    EXPECT_NE(info.OkX, 0) << "no OK button";
+    return info;
+  }
+  int Windows() const {
+    int n = 0;
+    for (NView *c = Desk->Children; c; c = c->Next) ++n;
+    return n;
+  }
+
+  NRecordingMachine Machine;
+  std::unique_ptr<NMainDesktop> Desk;
+};
+
+TEST_F(DesktopTest, TheDesktopIsAYellowAndGreyChecker) {
+  Machine.ScriptMouse(1000, 300, 190, 0); // the pointer out of the way
+  RunUntil(100000);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      // Rows 0 and 2 of each four: columns 1 and 3 yellow; rows 1 and 3: columns 0 and 2.
+      bool yellow = (y % 2 == 0) ? (x % 2 == 1) : (x % 2 == 0);
+      EXPECT_EQ(Machine.Framebuffer[y * 320 + x], yellow ? 14 : 7) << x << "," << y;
+    }
+}
+
+TEST_F(DesktopTest, EntriesWithoutWindowsAndDismissingTheMenuChangeNothing) {
+  Machine.ScriptMouse(1000, 40, 30, 0);
+  RunUntil(50000);
+  const NFrame before = Screen();
+  uint64_t t = 100000;
+  for (int entry : {1, 2, 3, 5}) { // their windows are not built yet
+    SCOPED_TRACE(entry);
+    t = ChooseFromMenu(t, entry);
+    Machine.ScriptMouse(t, 40, 30, 0); // the pointer back where it was
+    RunUntil(t += 50000);
+    EXPECT_TRUE(Desk->ModalRunning());
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_TRUE(Screen() == before);
+  }
+  // A right click without moving chooses nothing; so does a release beside the menu.
+  t = ChooseFromMenu(t, 0);
+  Machine.ScriptMouse(t, 20, 10, PlatRightButton);
+  Machine.ScriptMouse(t + 20000, 20, 10, 0);
+  Machine.ScriptMouse(t + 40000, 40, 30, 0);
+  RunUntil(t += 100000);
+  EXPECT_TRUE(Desk->ModalRunning());
+  EXPECT_EQ(Windows(), 0);
+  EXPECT_TRUE(Screen() == before);
+}
+
+TEST_F(DesktopTest, EinstellungenOpensAnIndependentSettingsWindowEachTime) {
+  uint64_t t = ChooseFromMenu(100000, 4);
+  // The first window lies over the menu's place; open the second from a free spot.
+  RunUntil(t + 50000);
+  ASSERT_EQ(Windows(), 1);
+  const NRect first = Desk->Children->Bounds;
+  if (first.X1 > 0)
+    t = ChooseFromMenu(t + 100000, 4, 0, 5);
+  else
+    t = ChooseFromMenu(t + 100000, 4, 319, 5, -30);
+  RunUntil(t + 50000);
+  ASSERT_EQ(Windows(), 2);
+  for (NView *c = Desk->Children; c; c = c->Next) {
+    auto *w = dynamic_cast<NWindow *>(c);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title, "Einstellungen");
+    EXPECT_EQ(w->Bounds.Width(), 300);
+    EXPECT_EQ(w->Bounds.Height(), 200);
+    EXPECT_LE(w->Bounds.X1, 20);
+  }
+  EXPECT_EQ(Desk->Current, Desk->LastChild()); // the new window is active
+  EXPECT_FALSE(Desk->State & sfRedraw);        // and has been painted
+}
+
+TEST_F(DesktopTest, InfoShowsTheMessageBoxUntilOkAndRestoresTheScreen) {
+  Machine.ScriptMouse(1000, 40, 30, 0);
+  RunUntil(50000);
+  const NFrame before = Screen();
+  uint64_t t = ChooseFromMenu(100000, 6);
+  const NInfoBox box = InfoBox();
+  Machine.SnapshotAt(t + 100000);
+  Click(t + 500000, box.OkX, box.OkY);
+  Machine.ScriptMouse(t + 700000, 40, 30, 0);
+  RunUntil(t + 400000);
+  // The box held the loop until OK was pressed.
+  EXPECT_GE(Machine.Now(), t + 500000);
+  ASSERT_TRUE(Machine.Snapped);
+  // While it was open: its frame and active title bar over the desktop.
+  const int x1 = box.Bounds.X1, y1 = box.Bounds.Y1;
+  EXPECT_EQ(Machine.Snapshot[y1 * 320 + x1], 8);
+  EXPECT_EQ(Machine.Snapshot[(y1 + 8) * 320 + x1 + 3], 4);
+  EXPECT_EQ(Machine.Snapshot[5 * 320 + 5], before[5 * 320 + 5]);
+  RunUntil(t + 800000);
+  EXPECT_TRUE(Desk->ModalRunning());
+  EXPECT_EQ(Windows(), 0);
+  EXPECT_TRUE(Screen() == before);
+}
+
+TEST_F(DesktopTest, ProgrammendeEndsTheDesktopLoop) {
+  Desk->Insert(new NWindow(MakeRect(50, 50, 199, 149), wfClose | wfTitle, "Offen"));
+  ChooseFromMenu(100000, 7, 210, 20);
+  Machine.QuitWhenScriptDone(10000000); // a safety net far behind the menu
+  Desk->Execute();
+  EXPECT_LT(Machine.Now(), 1000000u);
+  EXPECT_EQ(Desk->State & (sfEndModal | sfClosing), sfEndModal | sfClosing);
+  EXPECT_EQ(Windows(), 1); // windows still open go with the desktop
+}
+
+TEST_F(DesktopTest, AWindowIsDraggedZoomedAndRestoredWithTheMouse) {
+  auto *w = new NWindow(MakeRect(60, 50, 179, 139),
+                        wfClose | wfTitle | wfZoom | wfToBack | wfResize, "Fenster");
+  Desk->Insert(w);
+  // Drag by the title bar from (100, 55) to (140, 85).
+  Machine.ScriptMouse(100000, 100, 55, 0);
+  Machine.ScriptMouse(120000, 100, 55, PlatLeftButton);
+  Machine.ScriptMouse(150000, 120, 70, PlatLeftButton);
+  Machine.ScriptMouse(180000, 140, 85, PlatLeftButton);
+  Machine.ScriptMouse(210000, 140, 85, 0);
+  RunUntil(300000);
+  EXPECT_EQ(w->Bounds.X1, 100);
+  EXPECT_EQ(w->Bounds.Y1, 80);
+  EXPECT_EQ(w->Bounds.Width(), 120);
+  // The zoom box, top right.
+  Click(400000, 100 + 120 - 8, 80 + 8);
+  RunUntil(600000);
+  EXPECT_TRUE(w->State & sfZoomed);
+  EXPECT_EQ(w->Bounds.X1, 0);
+  EXPECT_EQ(w->Bounds.X2, 318);
+  EXPECT_EQ(w->Bounds.Y2, 198);
+  Click(700000, 318 - 8, 8);
+  RunUntil(900000);
+  EXPECT_FALSE(w->State & sfZoomed);
+  EXPECT_EQ(w->Bounds.X1, 100);
+  EXPECT_EQ(w->Bounds.Y1, 80);
+  EXPECT_EQ(w->Bounds.X2, 219);
+  // The close box ends it; the desktop is repainted where it was.
+  Click(1000000, 104, 84);
+  Machine.ScriptMouse(1100000, 300, 190, 0);
+  RunUntil(1200000);
+  EXPECT_EQ(Windows(), 0);
+  EXPECT_EQ(Machine.Framebuffer[120 * 320 + 150], 7); // row 120, even column: grey
+}
+
+TEST_F(DesktopTest, ClosingTheProgramWindowEndsEveryLoopEvenInsideTheMessageBox) {
+  ChooseFromMenu(100000, 6);
+  Machine.ScriptQuit(1000000);
+  RunMainDesktop(); // its own desktop: returns once the request ends every loop
+  EXPECT_GE(Machine.Now(), 1000000u);
+  EXPECT_LT(Machine.Now(), 1200000u);
+}
+
+TEST_F(DesktopTest, AWindowAndTheOpenMainMenuAsAPicture) {
+  Desk->Insert(new NWindow(MakeRect(12, 70, 181, 179),
+                           wfClose | wfTitle | wfZoom | wfToBack | wfResize, "Zirpel"));
+  int mx = 170, my = 40; // on the desktop, the menu partly over the window
+  Machine.ScriptMouse(100000, int16_t(mx), int16_t(my), 0);
+  Machine.ScriptMouse(120000, int16_t(mx), int16_t(my), PlatRightButton);
+  Machine.ScriptMouse(200000, int16_t(mx + 12), int16_t(my + 5 + 12 * 2 + 6), PlatRightButton);
+  Machine.ScriptMouse(900000, int16_t(mx + 12), int16_t(my + 5 + 12 * 2 + 6), 0);
+  Machine.SnapshotAt(400000);
+  RunUntil(1000000);
+  ASSERT_TRUE(Machine.Snapped);
+  // The menu's face colour just inside its frame, the framed third entry below it.
+  EXPECT_EQ(Machine.Snapshot[(my + 3) * 320 + mx + 3], 8);
+  std::memcpy(Machine.Framebuffer, Machine.Snapshot.data(), Pixels);
+  const std::string path = testing::TempDir() + "zirpel_desktop_menu.png";
+  ASSERT_TRUE(Machine.SavePng(path));
+  std::printf("picture: %s\n", path.c_str());
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include "gui/listbox.h"
+
+#include "control_fixture.h"
+#include "gui/inputline.h"
+#include "gui/scrollbar.h"
+#include "support/collection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A list box that notes its first visible row each time its scroll bar reports.
+class NWatchedList : public NListBox {
+public:
+  using NListBox::NListBox;
+  void HandleEvent(uint16_t kind, uint16_t data) override {
+    NListBox::HandleEvent(kind, data);
+    if (kind == evNotify && data == 1) Tops.push_back(TopIndex);
+  }
+  std::vector<int16_t> Tops;
+};
+
+class ListTest : public ControlTest {
+protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    Root = std::make_unique<NRecorder>(MakeRect(0, 0, 319, 199));
+  }
+  void TearDown() override {
+    Root.reset();
+    ControlTest::TearDown();
+  }
+  // A collection of n strings "i0", "i1", ...
+  static std::unique_ptr<NCollection> Items(int n) {
+    auto c = std::make_unique<NCollection>(std::max(n, 1));
+    for (int i = 0; i < n; ++i) c->AddString("i" + std::to_string(i));
+    return c;
+  }
+  template <class List = NListBox> List *ListAt(const NRect &r, NCollection *items) {
+    auto *list = new List(r, items, 9);
+    Root->Insert(list);
+    return list;
+  }
+  void PressAt(NView *v, int16_t x, int16_t y) {
+    PointerAt(x, y, PlatLeftButton);
+    v->HandleEvent(evMouse, mbLeftDown);
+    PointerAt(x, y, 0);
+  }
+  size_t Notes(uint16_t code) const {
+    size_t n = 0;
+    for (uint16_t d : Root->Of(evNotify)) n += d == code;
+    return n;
+  }
+
+  std::unique_ptr<NRecorder> Root;
+};
+
+TEST_F(ListTest, AListShowsAsManyRowsAsItsHeightPlusEightHolds) {
+  auto items = Items(20);
+  for (auto [height, rows] : {std::pair{100, 10}, {95, 10}, {50, 5}, {11, 1}}) {
+    NListBox *list = ListAt(MakeRect(10, 10, 110, int16_t(10 + height - 1)), items.get());
+    EXPECT_EQ(list->VisibleRows, rows) << height;
+    EXPECT_EQ(list->ScrollBar->Max, 19);
+    EXPECT_TRUE(list->ScrollBar->LiveNotify);
+    delete list;
+  }
+}
+
+TEST_F(ListTest, APressSelectsTheRowUnderThePointerAndAlwaysTellsTheOwner) {
+  auto items = Items(20);
+  NListBox *list = ListAt(MakeRect(10, 10, 110, 109), items.get());
+  list->TopIndex = 3;
+  struct Case {
+    int16_t y; // below the list's top edge
+    int16_t selected;
+  };
+  // Row (y - 1) div 10 from the top index; the top frame row belongs to the first
+  // visible row; a press below the last item selects the last item.
+  for (Case c : {Case{25, 5}, Case{0, 3}, Case{1, 3}, Case{99, 12}, Case{25, 5}}) {
+    SCOPED_TRACE(c.y);
+    PressAt(list, 50, int16_t(10 + c.y));
+    EXPECT_EQ(list->Selected, c.selected);
+  }
+  EXPECT_EQ(Notes(9), 5u);
+
+  auto few = Items(2);
+  list->SetItems(few.get());
+  list->TopIndex = 0;
+  PressAt(list, 50, 100);
+  EXPECT_EQ(list->Selected, 1);
+
+  NCollection none(1);
+  list->SetItems(&none);
+  PressAt(list, 50, 20);
+  EXPECT_EQ(list->Selected, -1);
+  EXPECT_EQ(Notes(9), 7u);
+}
+
+TEST_F(ListTest, APressOnTheScrollBarSelectsNothing) {
+  auto items = Items(20);
+  NListBox *list = ListAt(MakeRect(10, 10, 110, 109), items.get());
+  Machine.ScriptMouse(Machine.Now() + 10000, 102, 60, 0);
+  PressAt(list, 102, 60); // on the bar's track: it pages
+  EXPECT_EQ(list->Selected, -1);
+  EXPECT_EQ(list->TopIndex, 10);
+  EXPECT_EQ(Notes(9), 0u);
+}
+
+TEST_F(ListTest, SetItemsKeepsTheTopRowAndTheSelectionWithinTheNewItems) {
+  auto items = Items(20);
+  NListBox *list = ListAt(MakeRect(10, 10, 110, 109), items.get());
+  list->TopIndex = 5;
+  list->Selected = 7;
+  auto few = Items(2);
+  list->State &= ~sfRedraw;
+  list->SetItems(few.get());
+  EXPECT_EQ(list->Count, 2);
+  EXPECT_EQ(list->TopIndex, 1);
+  EXPECT_EQ(list->Selected, 1);
+  EXPECT_EQ(list->ScrollBar->Max, 1);
+  EXPECT_EQ(list->ScrollBar->Position, 1);
+  EXPECT_TRUE(list->State & sfRedraw);
+}
+
+TEST_F(ListTest, DraggingTheThumbScrollsTheListWhileDragging) {
+  auto items = Items(53); // bar of 100 pixels: span 52, Max 52, a row per pixel
+  auto *list = ListAt<NWatchedList>(MakeRect(10, 10, 110, 109), items.get());
+  uint64_t t = Machine.Now();
+  PointerAt(103, 34);
+  Machine.ScriptMouse(t + 10000, 103, 34, PlatLeftButton); // on the thumb's centre
+  Machine.ScriptMouse(t + 20000, 103, 44, PlatLeftButton);
+  Machine.ScriptMouse(t + 30000, 103, 54, PlatLeftButton);
+  Machine.ScriptMouse(t + 40000, 103, 54, 0);
+  Machine.AdvanceTo(t + 10000);
+  PollMouse();
+  list->HandleEvent(evMouse, MouseEvent);
+  // Two moves reported while the button was held, then the release.
+  EXPECT_EQ(list->Tops, (std::vector<int16_t>{10, 20, 20}));
+  EXPECT_EQ(list->TopIndex, 20);
+}
+
+TEST_F(ListTest, TheSelectedRowIsABarInTheTextColour) {
+  auto items = Items(5);
+  NListBox *list = ListAt(MakeRect(10, 10, 110, 69), items.get());
+  list->Selected = 1;
+  list->TopIndex = 0;
+  RedrawView(list);
+  // Row 1 spans rows 11..20 of the list, columns 1..W-2 (the bar covers the right part).
+  EXPECT_EQ(CountColour(11, 21, 94, 30, 0), 84 * 10 - 2 * 5 * 8); // two glyphs of "i1" in 7
+  EXPECT_EQ(Pixel(13, 24), 7); // the text in the background colour
+  EXPECT_EQ(Pixel(13, 14), 0); // an ordinary row's text
+  EXPECT_EQ(Pixel(10, 10), 0); // the frame
+}
+
+TEST_F(ListTest, ARowReachingTheFrameIsCutByIt) {
+  // 95 pixels show 10 rows; the tenth ends below the bottom frame line.
+  auto items = Items(12);
+  items->FreeItemAt(0);
+  items->InsertString(0, std::string(40, 'x')); // wider than the popup list below
+  NListBox *list = ListAt(MakeRect(10, 10, 110, 104), items.get());
+  list->Selected = 9;
+  RedrawView(list);
+  EXPECT_EQ(CountColour(10, 104, 94, 104, 0), 85); // the frame line is whole
+  EXPECT_EQ(Pixel(13, 103), 7);                    // the selected text above it
+
+  NPopupList popup(MakeRect(150, 10, 250, 60), items.get());
+  popup.Selected = 0; // its light text on the bar runs up to the frame
+  RedrawView(&popup);
+  EXPECT_EQ(CountColour(250, 10, 250, 60, 0), 51); // the right frame line is whole
+  EXPECT_EQ(Pixel(249, 14), 7);
+}
+
+TEST_F(ListTest, MovingAboveAPopupListScrollsItAndPutsThePointerBack) {
+  auto items = Items(20);
+  NPopupList popup(MakeRect(50, 60, 150, 109), items.get()); // 5 rows
+  popup.TopIndex = 4;
+  PointerAt(80, 35); // 25 above: (-25 - 1) div 10 = -2, so row 2
+  popup.HandleEvent(evMouse, mbMoved);
+  EXPECT_EQ(popup.TopIndex, 2);
+  EXPECT_EQ(popup.Selected, 2);
+  PollMouse();
+  EXPECT_EQ(MouseY, 55);
+
+  PointerAt(80, 125); // 65 below the top: row 6 + 2 = 8, beyond the 5 visible rows
+  popup.HandleEvent(evMouse, mbMoved);
+  EXPECT_EQ(popup.Selected, 8);
+  EXPECT_EQ(popup.TopIndex, 4);
+  PollMouse();
+  EXPECT_EQ(MouseY, 105);
+
+  PointerAt(160, 80); // right of the list: nothing chosen
+  popup.HandleEvent(evMouse, mbMoved);
+  EXPECT_EQ(popup.Selected, -1);
+  EXPECT_FALSE(popup.State & sfEndModal);
+  popup.HandleEvent(evMouse, mbLeftUp);
+  EXPECT_TRUE(popup.State & sfEndModal);
+}
+
+TEST_F(ListTest, ThePopupListPutsBackTheScreenUnderIt) {
+  auto items = Items(8);
+  PaintBackground();
+  std::vector<uint8_t> before = Screen();
+  NPopupList popup(MakeRect(40, 30, 140, 112), items.get());
+  PointerAt(60, 50, PlatLeftButton);
+  Machine.ScriptMouse(Machine.Now() + 10000, 60, 60, PlatLeftButton);
+  Machine.ScriptMouse(Machine.Now() + 20000, 60, 60, 0);
+  popup.Execute();
+  EXPECT_EQ(popup.Selected, 2);
+  EXPECT_EQ(Screen(), before);
+}
+
+TEST_F(ListTest, TheComboListOpensOnScreenFromTheBoxsTopRow) {
+  struct Case {
+    int16_t y;
+    int items;
+    int16_t top, bottom;
+  };
+  for (Case c : {Case{150, 10, 90, 192}, Case{5, 30, 5, 197}, Case{20, 3, 20, 52}}) {
+    SCOPED_TRACE(c.y);
+    auto items = Items(c.items);
+    std::string text;
+    auto *box = new NComboBox(MakeRect(30, c.y, 129, int16_t(c.y + 15)), &text, items.get(), 3);
+    Root->Insert(box);
+    NRect r = box->ListBounds();
+    EXPECT_EQ(r.X1, 30);
+    EXPECT_EQ(r.X2, 129);
+    EXPECT_EQ(r.Y1, c.top);
+    EXPECT_EQ(r.Y2, c.bottom);
+    delete box;
+  }
+}
+
+TEST_F(ListTest, TheComboBoxTakesTheRowReleasedOnAndAlwaysTellsTheOwner) {
+  auto items = Items(10);
+  std::string text = "old";
+  auto *box = new NComboBox(MakeRect(30, 20, 129, 35), &text, items.get(), 3);
+  Root->Insert(box);
+  box->InputLine->CursorPos = 2;
+
+  // Pressing the arrow and releasing at once: no move highlighted a row.
+  PointerAt(120, 25, PlatLeftButton);
+  Machine.ScriptMouse(Machine.Now() + 10000, 120, 25, 0);
+  box->HandleEvent(evCommand, cmDropDown);
+  EXPECT_EQ(text, "old");
+  EXPECT_EQ(Notes(3), 1u);
+
+  // Moving onto the fourth row (rows start at the box's top) and releasing there.
+  PointerAt(120, 25, PlatLeftButton);
+  Machine.ScriptMouse(Machine.Now() + 10000, 100, 52, PlatLeftButton);
+  Machine.ScriptMouse(Machine.Now() + 20000, 100, 52, 0);
+  box->HandleEvent(evCommand, cmDropDown);
+  EXPECT_EQ(text, "i3");
+  EXPECT_EQ(box->InputLine->CursorPos, 0);
+  EXPECT_EQ(Notes(3), 2u);
+
+  // Without items the arrow does nothing.
+  NCollection none(1);
+  box->Items = &none;
+  box->HandleEvent(evCommand, cmDropDown);
+  EXPECT_EQ(Notes(3), 2u);
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+#include "platform/audio.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr uint16_t Pitch = 600; // 80 samples per period at 48 kHz
+
+// Marks of "paris" as (first unit, length in units): dit 1, dah 3, 1 unit
+// between the elements of a character, 3 between characters.
+std::vector<std::pair<int, int>> ParisMarks() {
+  const char *codes[] = {".--.", ".-", ".-.", "..", "..."};
+  std::vector<std::pair<int, int>> marks;
+  int unit = 0;
+  for (const char *code : codes) {
+    for (const char *e = code; *e; ++e) {
+      int len = *e == '.' ? 1 : 3;
+      marks.push_back({unit, len});
+      unit += len + 1;
+    }
+    unit += 2;
+  }
+  return marks;
+}
+
+// Ideal edge times in microseconds after the start of the text.
+std::vector<double> ParisEdges(uint32_t unitMicros) {
+  std::vector<double> edges;
+  for (auto [start, len] : ParisMarks()) {
+    edges.push_back(double(start) * unitMicros);
+    edges.push_back(double(start + len) * unitMicros);
+  }
+  return edges;
+}
+
+// Positions where the keyed stream's envelope passes half amplitude. The
+// envelope is the keyed signal divided by the same oscillator left sounding
+// (steady), taken where the steady signal is well away from its zero crossings.
+std::vector<double> HalfAmplitudeCrossings(const std::vector<int16_t> &keyed,
+                                           const std::vector<int16_t> &steady) {
+  int peak = 0;
+  for (int16_t s : steady) peak = std::max(peak, std::abs(int(s)));
+  std::vector<double> crossings;
+  bool have = false;
+  double lastN = 0, lastE = 0;
+  for (size_t n = 0; n < keyed.size() && n < steady.size(); ++n) {
+    if (std::abs(int(steady[n])) < peak / 2) continue;
+    double e = double(keyed[n]) / steady[n];
+    if (have && (lastE >= 0.5) != (e >= 0.5))
+      crossings.push_back(lastN + (0.5 - lastE) / (e - lastE) * (double(n) - lastN));
+    have = true;
+    lastN = double(n);
+    lastE = e;
+  }
+  return crossings;
+}
+
+void ExpectWithinOneSample(const std::vector<double> &got, const std::vector<double> &ideal,
+                           const std::string &what) {
+  ASSERT_EQ(got.size(), ideal.size()) << what;
+  for (size_t i = 0; i < ideal.size(); ++i)
+    EXPECT_NEAR(got[i], ideal[i], 1.0) << what << ", edge " << i;
+}
+
+std::vector<int16_t> RenderInChunks(NToneRenderer &r, size_t total, size_t chunk) {
+  std::vector<int16_t> out(total);
+  for (size_t pos = 0; pos < total; pos += chunk)
+    r.Render(out.data() + pos, std::min(chunk, total - pos));
+  return out;
+}
+
+const size_t BufferSizes[] = {1, 17, 64, 256, 441, 1000, 4096};
+const uint32_t Units[] = {10526, 105263};
+
+// A preamble mark at position 0 starts the oscillator in both the keyed and the
+// steady stream at the same sample, so that their carriers are the same.
+constexpr double TextStart = 0.2 * Rate;
+
+TEST(ToneRenderer, ParisEdgesLieAtTheirIdealPositionsForEveryBufferSize) {
+  for (uint32_t unit : Units) {
+    std::vector<double> ideal;
+    for (double t : ParisEdges(unit)) ideal.push_back(TextStart + t * Rate / 1e6);
+    size_t total = size_t(ideal.back()) + Rate / 10;
+    std::vector<int16_t> reference;
+    for (size_t chunk : BufferSizes) {
+      NToneRenderer keyed(Rate), steady(Rate);
+      double ramp = keyed.RampSamples(unit);
+      keyed.ScheduleTone(0, Pitch, ramp);
+      keyed.ScheduleTone(0.05 * Rate, 0, ramp);
+      for (size_t i = 0; i < ideal.size(); ++i)
+        keyed.ScheduleTone(ideal[i], i % 2 ? 0 : Pitch, ramp);
+      steady.ScheduleTone(0, Pitch, ramp);
+      std::vector<int16_t> out = RenderInChunks(keyed, total, chunk);
+      std::vector<int16_t> on = RenderInChunks(steady, total, chunk);
+      std::vector<double> crossings = HalfAmplitudeCrossings(out, on);
+      crossings.erase(crossings.begin()); // the preamble's end
+      ExpectWithinOneSample(crossings, ideal,
+                            "unit " + std::to_string(unit) + ", buffer " + std::to_string(chunk));
+      // The stream does not depend on how it is cut into buffers.
+      if (reference.empty()) reference = out;
+      EXPECT_EQ(out, reference) << "buffer " << chunk;
+    }
+  }
+}
+
+// Feeds an NToneOutput like a device that asks for `buffer` samples at a time,
+// with the program stamping each change at its ideal time and handing it over
+// before the device asks for the samples after that time.
+struct NDeviceRun {
+  size_t Buffer;
+  double DeviceRateFactor = 1.0; // device clock against the monotonic clock
+  double JitterMicros = 0;
+  uint64_t StallAt = 0, StallMicros = 0; // the device stops asking for a while
+
+  struct NChangeAt {
+    uint64_t Stamp;
+    uint16_t Hz;
+  };
+  std::vector<int16_t> Run(const std::vector<NChangeAt> &changes, uint32_t unit, size_t total,
+                           uint32_t latency, std::vector<uint64_t> *callbackTimes = nullptr) {
+    NToneOutput out(Rate, latency);
+    std::vector<int16_t> samples(total);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-JitterMicros, JitterMicros);
+    size_t next = 0;
+    const uint64_t start = 1000000;
+    for (size_t pos = 0; pos < total; pos += Buffer) {
+      double t = start + pos * 1e6 / (Rate * DeviceRateFactor) + jitter(random);
+      if (StallMicros && t >= StallAt) t += StallMicros;
+      auto now = uint64_t(std::max(0.0, t));
+      while (next < changes.size() && changes[next].Stamp <= now) {
+        out.Change(changes[next].Stamp, changes[next].Hz, unit);
+        ++next;
+      }
+      if (callbackTimes) callbackTimes->push_back(now);
+      out.Fill(samples.data() + pos, std::min(Buffer, total - pos), now);
+    }
+    return samples;
+  }
+};
+
+std::vector<NDeviceRun::NChangeAt> ParisChanges(uint64_t textStart, uint32_t unit) {
+  std::vector<NDeviceRun::NChangeAt> changes = {{1000000, Pitch}, {1050000, 0}};
+  std::vector<double> edges = ParisEdges(unit);
+  for (size_t i = 0; i < edges.size(); ++i)
+    changes.push_back({textStart + uint64_t(edges[i]), uint16_t(i % 2 ? 0 : Pitch)});
+  return changes;
+}
+
+TEST(ToneOutput, ChangesAreRenderedAtTheirStampPlusTheLatencyForEveryBufferSize) {
+  const uint64_t textStart = 1200000;
+  for (uint32_t unit : Units) {
+    auto changes = ParisChanges(textStart, unit);
+    std::vector<double> idealMicros = ParisEdges(unit);
+    for (size_t buffer : BufferSizes) {
+      NDeviceRun device{buffer};
+      uint32_t latency = OutputLatencyMicros(Rate, int(buffer));
+      EXPECT_LE(latency, 30000u + buffer * 1000000 / Rate);
+      size_t total =
+          size_t((textStart - 1000000 + idealMicros.back() + latency) * Rate / 1e6) + Rate / 10;
+      auto keyed = device.Run(changes, unit, total, latency);
+      auto steady = device.Run({changes[0]}, unit, total, latency);
+      // The first request (at 1 s, stream position 0) anchors the stream.
+      std::vector<double> ideal;
+      for (const auto &c : std::vector(changes.begin() + 2, changes.end()))
+        ideal.push_back((double(c.Stamp) - 1000000 + latency) * Rate / 1e6);
+      auto crossings = HalfAmplitudeCrossings(keyed, steady);
+      crossings.erase(crossings.begin());
+      ExpectWithinOneSample(crossings, ideal,
+                            "unit " + std::to_string(unit) + ", buffer " + std::to_string(buffer));
+    }
+  }
+}
+
+TEST(ToneOutput, MarksKeepTheirLengthWithJitteryRequestsAndADriftingDeviceClock) {
+  const uint64_t textStart = 1200000;
+  struct {
+    double Factor, Jitter;
+  } cases[] = {{1.0, 2000}, {1.0001, 0}, {0.9999, 1500}};
+  for (uint32_t unit : Units) {
+    auto changes = ParisChanges(textStart, unit);
+    std::vector<double> edges = ParisEdges(unit);
+    for (auto c : cases) {
+      NDeviceRun device{256, c.Factor, c.Jitter};
+      uint32_t latency = OutputLatencyMicros(Rate, 256);
+      size_t total = size_t((edges.back() + 400000) * Rate / 1e6);
+      auto keyed = device.Run(changes, unit, total, latency);
+      auto steady = device.Run({changes[0]}, unit, total, latency);
+      auto crossings = HalfAmplitudeCrossings(keyed, steady);
+      ASSERT_EQ(crossings.size(), edges.size() + 1);
+      for (size_t i = 2; i < crossings.size(); ++i)
+        EXPECT_NEAR(crossings[i] - crossings[i - 1], (edges[i - 1] - edges[i - 2]) * Rate / 1e6,
+                    1.0)
+            << "unit " << unit << ", factor " << c.Factor << ", jitter " << c.Jitter << ", edge "
+            << i;
+    }
+  }
+}
+
+TEST(ToneOutput, AfterTheDeviceStalledChangesGetTheirLatencyBack) {
+  NDeviceRun device{256};
+  device.StallAt = 1500000;
+  device.StallMicros = 300000;
+  uint32_t latency = OutputLatencyMicros(Rate, 256);
+  std::vector<NDeviceRun::NChangeAt> changes = {{1000000, Pitch}, {2000000, 0}};
+  std::vector<uint64_t> times;
+  size_t total = Rate * 2;
+  auto keyed = device.Run(changes, 105263, total, latency, &times);
+  auto steady = device.Run({changes[0]}, 105263, total, latency);
+  auto crossings = HalfAmplitudeCrossings(keyed, steady);
+  ASSERT_EQ(crossings.size(), 1u);
+  // The first request after the stall anchors the stream afresh.
+  size_t k = std::find_if(times.begin(), times.end(), [](uint64_t t) { return t >= 1800000; }) -
+             times.begin();
+  double expected = k * 256.0 + (2000000.0 + latency - double(times[k])) * Rate / 1e6;
+  EXPECT_NEAR(crossings[0], expected, 1.0);
+}
+
+TEST(ToneOutput, AChangeThatComesTooLateSoundsAtOnce) {
+  uint32_t latency = OutputLatencyMicros(Rate, 256);
+  NToneOutput out(Rate, latency);
+  std::vector<int16_t> buf(256);
+  out.Fill(buf.data(), buf.size(), 1000000);
+  out.Change(900000, Pitch, 105263); // its time has long been rendered
+  out.Fill(buf.data(), buf.size(), 1005333);
+  EXPECT_GT(*std::max_element(buf.begin(), buf.end()), 1000);
+}
+
+// Power of frequency hz in the samples (Goertzel, Blackman-Harris window), in dB.
+double LevelDb(const std::vector<int16_t> &s, double hz) {
+  const double pi = std::numbers::pi;
+  double w = 2 * pi * hz / Rate, re = 0, im = 0;
+  size_t n = s.size();
+  for (size_t i = 0; i < n; ++i) {
+    double x = 2 * pi * double(i) / double(n - 1);
+    double win =
+        0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+    re += s[i] * win * std::cos(w * double(i));
+    im += s[i] * win * std::sin(w * double(i));
+  }
+  return 10 * std::log10(re * re + im * im + 1e-30);
+}
+
+TEST(ToneRenderer, SquareWaveIsBandLimitedWithoutAliases) {
+  // At 2900 Hz a naive square wave folds its 9th to 17th harmonics back below
+  // 22 kHz; a band-limited one has nothing there.
+  NToneRenderer r(Rate);
+  r.ScheduleTone(0, 2900, r.RampSamples(10526));
+  std::vector<int16_t> settle(Rate / 10), s(16384);
+  r.Render(settle.data(), settle.size());
+  r.Render(s.data(), s.size());
+  double fundamental = LevelDb(s, 2900);
+  EXPECT_GT(LevelDb(s, 3 * 2900), fundamental - 20) << "a square wave has odd harmonics";
+  for (double alias : {1300.0, 4500.0, 10300.0, 16100.0, 21900.0})
+    EXPECT_LT(LevelDb(s, alias), fundamental - 80) << alias << " Hz";
+}
+
+TEST(ToneRenderer, LevelIsModerateAndPitchesBelow19HzAreSilent) {
+  NToneRenderer r(Rate);
+  r.ScheduleTone(0, Pitch, 0);
+  std::vector<int16_t> s(Rate / 2);
+  r.Render(s.data(), s.size());
+  int peak = 0;
+  for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+  EXPECT_GT(peak, 0.2 * 32767);
+  EXPECT_LT(peak, 0.5 * 32767);
+
+  NToneRenderer low(Rate);
+  low.ScheduleTone(0, 18, 0);
+  low.Render(s.data(), s.size());
+  EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](int16_t v) { return v == 0; }));
+}
+
+TEST(ToneRenderer, EdgesTakeAMillisecondButNeverMoreThanAFifthOfAUnit) {
+  NToneRenderer probe(Rate);
+  EXPECT_DOUBLE_EQ(probe.RampSamples(105263), 0.001 * Rate);
+  EXPECT_DOUBLE_EQ(probe.RampSamples(10526), 0.001 * Rate);
+  EXPECT_DOUBLE_EQ(probe.RampSamples(2000), 0.0004 * Rate);
+  EXPECT_DOUBLE_EQ(probe.RampSamples(0), 0.001 * Rate);
+
+  // A 2 ms unit: the mark's envelope is 0 before and 1 after its 0.4 ms edges.
+  for (uint32_t unit : {2000u, 105263u}) {
+    NToneRenderer keyed(Rate), steady(Rate);
+    double ramp = keyed.RampSamples(unit), on = 1000, off = on + unit * Rate / 1e6;
+    keyed.ScheduleTone(0, Pitch, ramp);
+    keyed.ScheduleTone(500, 0, ramp);
+    keyed.ScheduleTone(on, Pitch, ramp);
+    keyed.ScheduleTone(off, 0, ramp);
+    steady.ScheduleTone(0, Pitch, ramp);
+    auto a = RenderInChunks(keyed, 8000, 8000), b = RenderInChunks(steady, 8000, 8000);
+    for (int n = 700; n < 8000; ++n) {
+      if (std::abs(int(b[n])) < 3000) continue;
+      double e = double(a[n]) / b[n];
+      if (n < on - ramp / 2 || n > off + ramp / 2) {
+        EXPECT_EQ(a[n], 0) << n;
+      } else if (n > on + ramp / 2 && n < off - ramp / 2) {
+        EXPECT_NEAR(e, 1.0, 0.001) << n;
+      }
+    }
+  }
+}
+
+TEST(ToneRenderer, ClickIsASharpOneMillisecondPulseThatCutsTheTone) {
+  const double clickLen = ClickMicros * Rate / 1e6, ramp = ClickRampMicros * Rate / 1e6;
+  const int level = int(ToneLevel * 32767), at = 4800;
+  for (bool toneBefore : {false, true}) {
+    NToneRenderer r(Rate);
+    if (toneBefore) r.ScheduleTone(0, Pitch, r.RampSamples(105263));
+    r.ScheduleClick(at);
+    std::vector<int16_t> s(Rate / 2);
+    r.Render(s.data(), s.size());
+    // Flat top at full level between the edges.
+    for (int n = int(at + ramp); n < int(at + clickLen - ramp); ++n)
+      EXPECT_NEAR(s[n], level, level * 0.02) << n;
+    // Silence afterwards: a tone that sounded before is cut.
+    for (size_t n = size_t(at + clickLen + ramp) + 1; n < s.size(); ++n) ASSERT_EQ(s[n], 0) << n;
+    if (toneBefore) continue;
+    // Sharp edges: nothing before the short ramp, full level after it.
+    for (int n = 0; n < int(at - ramp / 2); ++n) ASSERT_EQ(s[n], 0) << n;
+    EXPECT_NEAR(s[int(at + ramp / 2) + 1], level, level * 0.02);
+    EXPECT_NEAR(s[int(at + clickLen - ramp / 2) - 1], level, level * 0.02);
+  }
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// The SDL2 backend itself, on SDL's dummy video driver and its dummy and disk
+// audio drivers.
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct NSdlFixture : ::testing::Test {
+  std::unique_ptr<NPlatform> P;
+
+  void Create(const char *audioDriver = "dummy") {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", audioDriver, 1);
+    P = CreateSdlPlatform();
+    ASSERT_NE(P, nullptr);
+  }
+  void CreateWithScreen() {
+    Create();
+    ASSERT_TRUE(P->OpenGraphics());
+  }
+  static SDL_Window *TheWindow() {
+    for (Uint32 id = 1; id < 64; ++id)
+      if (SDL_Window *w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+  static void PushKey(SDL_Keycode key, Uint16 mod = 0) {
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    Push(e);
+  }
+  static void PushText(const char *utf8) {
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    Push(e);
+  }
+  static void PushButton(bool down, Uint8 button, int x, int y) {
+    SDL_Event e = {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  std::vector<uint16_t> Keys() {
+    std::vector<uint16_t> keys;
+    while (uint16_t k = P->PollKey()) keys.push_back(k);
+    return keys;
+  }
+  NMouseSample Mouse() {
+    NMouseSample s;
+    P->MouseState(s.X, s.Y, s.Buttons);
+    return s;
+  }
+};
+
+TEST(SdlPlatform, WithoutADisplayItCannotBeCreated) {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  EXPECT_EQ(CreateSdlPlatform(), nullptr);
+}
+
+TEST_F(NSdlFixture, TheWindowIsTitledZirpelShownThreeTimesResizableWithoutSystemPointer) {
+  CreateWithScreen();
+  SDL_Window *w = TheWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "Zirpel");
+  int width, height;
+  SDL_GetWindowSize(w, &width, &height);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 600);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  P->CloseGraphics();
+  EXPECT_EQ(TheWindow(), nullptr);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(NSdlFixture, OpeningTheScreenClearsTheFramebuffer) {
+  Create();
+  P->Framebuffer[100] = 9;
+  ASSERT_TRUE(P->OpenGraphics());
+  EXPECT_EQ(P->Framebuffer[100], 0);
+  P->Framebuffer[100] = 9;
+  P->Present();
+  ASSERT_TRUE(P->OpenGraphics()); // again: same window, cleared screen
+  EXPECT_EQ(P->Framebuffer[100], 0);
+}
+
+TEST_F(NSdlFixture, KeysArriveAsCp437TextAndScanCodes) {
+  CreateWithScreen();
+  PushText("a\xC3\xA4\xE2\x82\xAC\xC3\x9F"); // a ä € ß
+  PushKey(SDLK_a);                           // its text came above: no second key
+  PushKey(SDLK_UP);
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_F1);
+  PushKey(SDLK_KP_8);
+  PushKey(SDLK_KP_8, KMOD_NUM); // types "8" as text instead
+  PushKey(SDLK_F11);            // fullscreen, not a key for the program
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(Keys(), (std::vector<uint16_t>{'a', 0x84, 0xE1, 72 * 256, 13, 59 * 256, 72 * 256}));
+}
+
+TEST_F(NSdlFixture, F11AndAltEnterToggleFullscreen) {
+  CreateWithScreen();
+  SDL_Window *w = TheWindow();
+  ASSERT_NE(w, nullptr);
+  PushKey(SDLK_F11);
+  Keys();
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+  PushKey(SDLK_RETURN, KMOD_RALT);
+  Keys();
+  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+}
+
+TEST_F(NSdlFixture, MouseGivesScreenPixelsAndLosesNoClick) {
+  CreateWithScreen();
+  // The 960 x 600 window shows each screen pixel as 3 x 3.
+  PushButton(true, SDL_BUTTON_LEFT, 301, 152);
+  PushButton(false, SDL_BUTTON_LEFT, 302, 150);
+  PushButton(true, SDL_BUTTON_RIGHT, 0, 599);
+  PushButton(true, SDL_BUTTON_MIDDLE, 959, 0);
+  PushButton(false, SDL_BUTTON_RIGHT, 959, 0);
+  PushButton(false, SDL_BUTTON_MIDDLE, 2000, -40); // outside: kept on the screen
+  struct {
+    int16_t X, Y;
+    uint8_t B;
+  } expected[] = {{100, 50, 1}, {100, 50, 0}, {0, 199, 2}, {319, 0, 6},
+                  {319, 0, 4},  {319, 0, 0},  {319, 0, 0}};
+  for (auto e : expected) {
+    NMouseSample s = Mouse();
+    EXPECT_EQ((std::tuple{s.X, s.Y, s.Buttons}), (std::tuple{e.X, e.Y, e.B}));
+  }
+  EXPECT_TRUE(P->MousePresent());
+  P->SetMouseRange(0, 99, 0, 49);
+  NMouseSample s = Mouse();
+  EXPECT_EQ((std::pair{s.X, s.Y}), (std::pair{int16_t(99), int16_t(0)}));
+  P->SetMousePosition(40, 30);
+  s = Mouse();
+  EXPECT_EQ((std::pair{s.X, s.Y}), (std::pair{int16_t(40), int16_t(30)}));
+}
+
+TEST_F(NSdlFixture, ClosingTheWindowRequestsQuit) {
+  CreateWithScreen();
+  EXPECT_FALSE(P->QuitRequested());
+  SDL_Event e = {};
+  e.type = SDL_QUIT;
+  Push(e);
+  EXPECT_TRUE(P->QuitRequested());
+}
+
+TEST_F(NSdlFixture, TerminationSignalsRequestQuitAndTheHandlersAreRestoredAfterwards) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction before = {};
+    sigaction(sig, nullptr, &before);
+    Create();
+    EXPECT_FALSE(P->QuitRequested());
+    std::raise(sig);
+    EXPECT_TRUE(P->QuitRequested()) << sig;
+    P.reset();
+    struct sigaction after = {};
+    sigaction(sig, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << sig;
+  }
+}
+
+TEST_F(NSdlFixture, TheUnitIntervalSetsItsFlagAtItsDeadline) {
+  Create();
+  volatile uint8_t flag = 0;
+  uint64_t start = P->NowMicros();
+  P->StartInterval(20000, &flag);
+  while (!flag) P->IdleWait();
+  EXPECT_GE(P->NowMicros(), start + 20000);
+  P->StartInterval(20000, &flag);
+  P->CancelInterval();
+  uint64_t later = P->NowMicros() + 60000;
+  while (P->NowMicros() < later) P->IdleWait();
+  EXPECT_EQ(flag, 0);
+}
+
+// Collects what the backend hands to the audio device.
+struct NCapture {
+  std::mutex Lock;
+  std::vector<int16_t> Samples;
+  void Attach(NPlatform &p) {
+    SetAudioCapture(p, [this](const int16_t *s, size_t n) {
+      std::lock_guard guard(Lock);
+      Samples.insert(Samples.end(), s, s + n);
+    });
+  }
+  // Peak of the samples captured since `from`; sets from to the end.
+  int PeakSince(size_t &from) {
+    std::lock_guard guard(Lock);
+    int peak = 0;
+    for (size_t i = from; i < Samples.size(); ++i) peak = std::max(peak, std::abs(int(Samples[i])));
+    from = Samples.size();
+    return peak;
+  }
+};
+
+// Waits (in the backend's idle wait) until the captured stream shows `sounding`.
+bool WaitFor(NPlatform &p, NCapture &capture, bool sounding) {
+  size_t from = 0;
+  for (uint64_t end = p.NowMicros() + 5000000; p.NowMicros() < end;) {
+    p.IdleWait();
+    capture.PeakSince(from);
+    uint64_t until = p.NowMicros() + 50000; // a stretch longer than the latency
+    while (p.NowMicros() < until) p.IdleWait();
+    if ((capture.PeakSince(from) > 1000) == sounding) return true;
+  }
+  return false;
+}
+
+TEST_F(NSdlFixture, ToneReachesTheCaptureHookWithTheDummyAudioDriver) {
+  Create("dummy");
+  ASSERT_GT(AudioSampleRate(*P), 0);
+  EXPECT_LE(AudioLatencyMicros(*P), 30000u);
+  NCapture capture;
+  capture.Attach(*P);
+  ASSERT_TRUE(WaitFor(*P, capture, false));
+  P->ToneOn(600);
+  EXPECT_TRUE(WaitFor(*P, capture, true));
+  P->ToneOff();
+  EXPECT_TRUE(WaitFor(*P, capture, false));
+  P->Click();
+  SetAudioCapture(*P, {});
+}
+
+TEST_F(NSdlFixture, TheDiskAudioDriverWritesWhatTheHookSees) {
+  auto dir = std::filesystem::temp_directory_path() / ("zirpel-sdl-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / "audio.raw";
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  Create("disk");
+  NCapture capture;
+  capture.Attach(*P);
+  P->ToneOn(600);
+  EXPECT_TRUE(WaitFor(*P, capture, true));
+  P.reset(); // closes the device and the file
+  std::vector<int16_t> written(std::filesystem::file_size(file) / sizeof(int16_t));
+  std::FILE *f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fread(written.data(), sizeof(int16_t), written.size(), f), written.size());
+  std::fclose(f);
+  std::filesystem::remove_all(dir);
+  // Every buffer the hook saw went to the device (the last may not have been written).
+  size_t common = std::min(written.size(), capture.Samples.size());
+  EXPECT_GE(common + 4096, capture.Samples.size());
+  EXPECT_TRUE(std::equal(written.begin(), written.begin() + common, capture.Samples.begin()));
+}
+
+TEST_F(NSdlFixture, WithoutAnAudioDeviceTheProgramRunsSilently) {
+  Create("no-such-driver");
+  EXPECT_EQ(AudioSampleRate(*P), 0);
+  P->ToneOn(600);
+  P->Click();
+  P->ToneOff();
+  EXPECT_TRUE(P->OpenGraphics());
+}
+
+} // namespace
