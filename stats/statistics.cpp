@@ -281,11 +281,15 @@ static void WriteRecord(NByteWriter &out) {
 }
 
 // Removes the temporary file and ends the program with the error of the failed step.
+// Ends the program with the run-time error of a failed save; the message says
+// whether an earlier file is still there.
 [[noreturn]] static void SaveFailed(const fs::path &temp, int err, const std::string &what) {
   std::error_code ignored;
   fs::remove(temp, ignored);
-  RunTimeError(IoErrorNumber(err, true), what + " (" + std::generic_category().message(err) +
-                                             "); " + StatsFileName + " bleibt unver\x84ndert");
+  const bool kept = fs::exists(StatsFileName, ignored);
+  RunTimeError(IoErrorNumber(err, true),
+               what + " (" + std::generic_category().message(err) + "); " + StatsFileName +
+                   (kept ? " bleibt unver\x84ndert" : " wurde nicht geschrieben"));
 }
 
 // Makes the rename itself durable; file systems that cannot sync a directory are
@@ -302,13 +306,22 @@ void SaveStatistics() {
   const fs::path target = StatsFileName;
   fs::path temp = target;
   temp += ".tmp";
+  std::error_code ec;
+  // The rename would replace a write-protected file; it stays as rewriting it in
+  // place would leave it.
+  const bool replacing = fs::exists(target, ec);
+  if (replacing && ::access(target.c_str(), W_OK) != 0) SaveFailed(temp, errno, target.string());
   {
     NByteWriter out(temp);
     WriteRecord(out);
     if (!out.Finish()) SaveFailed(temp, out.Error(), temp.string());
   }
-  std::error_code ec;
-  if (StatsNeedBackup && fs::exists(target, ec)) {
+  // The new file keeps the old one's permissions (a private file stays private).
+  if (replacing) {
+    const fs::perms mode = fs::status(target, ec).permissions();
+    if (!ec) fs::permissions(temp, mode, ec);
+  }
+  if (StatsNeedBackup && replacing) {
     fs::path backup = target;
     backup.replace_extension(StatsBackupExtension);
     fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec);

@@ -67,5 +67,6 @@ void RemoveTest(int index);
 // but cannot be read is a run-time error. UnitMicros is recomputed for what was loaded.
 void LoadStatistics();
 // Writes the record to a temporary file beside StatsFileName, syncs it and renames it
-// over the old file; a failure leaves the old file intact and is a run-time error.
+// over the old file, whose permissions it takes over; a failure, or an old file that
+// may not be written, leaves the old file intact and is a run-time error.
 void SaveStatistics();

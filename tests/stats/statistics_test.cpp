@@ -59,6 +59,12 @@ void SaveWithFileSizeLimit(rlim_t limit) {
   SaveStatistics();
 }
 
+// Saves as a user for whom file permissions count (root's writes ignore them).
+void SaveAsOrdinaryUser() {
+  if (geteuid() == 0 && setuid(65534) != 0) _exit(99);
+  SaveStatistics();
+}
+
 bool ExitedNonZero(int status) {
   return WIFEXITED(status) && WEXITSTATUS(status) != 0;
 }
@@ -395,6 +401,28 @@ TEST_F(StatisticsTest, AFailedSaveLeavesThePreviousFileIntact) {
 
   SaveStatistics();
   EXPECT_EQ(fs::file_size("ZIRPEL.STS"), DefaultSize);
+}
+
+TEST_F(StatisticsTest, SavingRespectsThePermissionsOfThePreviousFile) {
+  SaveStatistics();
+  const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions("ZIRPEL.STS", ownerOnly);
+  Tempo = 100;
+  SaveStatistics();
+  EXPECT_EQ(fs::status("ZIRPEL.STS").permissions(), ownerOnly); // a private file stays private
+  Restart();
+  LoadStatistics();
+  EXPECT_EQ(Tempo, 100);
+
+  // A write-protected file is left as it is, even where the directory may be written.
+  const Bytes previous = ReadAll("ZIRPEL.STS");
+  fs::permissions(".", fs::perms::all);
+  fs::permissions("ZIRPEL.STS",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Tempo = 200;
+  EXPECT_EXIT(SaveAsOrdinaryUser(), ExitedNonZero, "Laufzeitfehler 5: ZIRPEL.STS \\(");
+  EXPECT_EQ(ReadAll("ZIRPEL.STS"), previous);
+  EXPECT_FALSE(fs::exists("ZIRPEL.STS.tmp"));
 }
 
 // --- the record ---
