@@ -16,8 +16,9 @@ if ((${#missing[@]})); then
   echo "Installing missing packages: ${missing[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
+  # env passes the setting through sudo, which would otherwise drop it.
   $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 
 cmake -S "$root" -B "$build" "$@" >/dev/null
