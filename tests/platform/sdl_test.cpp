@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -258,10 +259,21 @@ TEST_F(NSdlFixture, TheDiskAudioDriverWritesWhatTheHookSees) {
   EXPECT_EQ(std::fread(written.data(), sizeof(int16_t), written.size(), f), written.size());
   std::fclose(f);
   std::filesystem::remove_all(dir);
+  // While the device is still paused SDL writes silence without asking for samples,
+  // so the file may start with more silence than the hook saw: align on the tone.
+  const auto toneInCapture = std::find_if(capture.Samples.begin(), capture.Samples.end(),
+                                          [](int16_t v) { return v != 0; });
+  const auto toneInFile =
+      std::find_if(written.begin(), written.end(), [](int16_t v) { return v != 0; });
+  ASSERT_NE(toneInCapture, capture.Samples.end());
+  ASSERT_NE(toneInFile, written.end());
+  const ptrdiff_t lead = (toneInFile - written.begin()) - (toneInCapture - capture.Samples.begin());
+  ASSERT_GE(lead, 0);
   // Every buffer the hook saw went to the device (the last may not have been written).
-  size_t common = std::min(written.size(), capture.Samples.size());
+  const size_t common = std::min(written.size() - size_t(lead), capture.Samples.size());
   EXPECT_GE(common + 4096, capture.Samples.size());
-  EXPECT_TRUE(std::equal(written.begin(), written.begin() + common, capture.Samples.begin()));
+  EXPECT_TRUE(
+      std::equal(written.begin() + lead, written.begin() + lead + common, capture.Samples.begin()));
 }
 
 TEST_F(NSdlFixture, WithoutAnAudioDeviceTheProgramRunsSilently) {
