@@ -2,11 +2,11 @@
 
 #include "app/settings.h"
 #include "engine/morse.h"
-#include "gfx/font.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
 #include "gui/listbox.h"
 #include "gui/msgbox.h"
+#include "gui/toolkit.h"
 #include "support/collection.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr uint16_t SetEdited = 1, ComboChosen = 2;
 } // namespace
 
 NCharSetPage::NCharSetPage(const NRect &bounds) : NView(bounds), SetText(CharSet) {
-  uint16_t font = Fonts[0].FontSeg;
+  uint16_t font = UiFont();
   Insert(new NLabel(5, 10, "Verwendete Zeichen:", font));
   Insert(new NInputLine(MakeRect(5, 21, 279, 36), 255, &SetText, true, SetEdited));
   Insert(new NLabel(5, 39, "M\x94glichkeiten:", font));

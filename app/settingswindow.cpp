@@ -26,16 +26,8 @@ NSettingsWindow::NSettingsWindow() : NMorseWindow(RandomPlace(), "Einstellungen"
                              NewTab("Zeichen", new NCharSetPage(page), PageColour, nullptr)));
   Notebook = new NNotebook(MakeRect(5, 20, 294, 194), 0, 0, 0, tabs);
   Insert(Notebook);
-  Options &= ~ofModal;
 }
 
 NSettingsWindow::~NSettingsWindow() {
   EndEditing(this);
-}
-
-void NSettingsWindow::Execute() {
-  uint16_t modal = Options & ofModal; // nested tests keep it until the outermost ends
-  Options |= ofModal;
-  NMorseWindow::Execute();
-  Options = uint16_t((Options & ~ofModal) | modal);
 }

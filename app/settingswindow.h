@@ -12,10 +12,6 @@ public:
   NSettingsWindow();
   // A value still being typed on the current page takes effect before the window goes.
   ~NSettingsWindow() override;
-  // The Test loop. Only while it runs do clicks outside the window go nowhere; in
-  // the desktop's loop the window lets them through to the desktop and the other
-  // windows, so that several windows can be used side by side.
-  void Execute() override;
 
   NNotebook *Notebook;
 };

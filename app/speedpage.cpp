@@ -3,9 +3,9 @@
 #include "app/numberfield.h"
 #include "app/settings.h"
 #include "engine/keyer.h"
-#include "gfx/font.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
+#include "gui/toolkit.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr uint16_t ScaleEdited = 1, TempoEdited = 2, PauseEdited = 3;
 } // namespace
 
 NSpeedPage::NSpeedPage(const NRect &bounds) : NView(bounds) {
-  uint16_t font = Fonts[0].FontSeg;
+  uint16_t font = UiFont();
   Insert(new NLabel(5, 10, "Geschwindigkeitsmassstab:", font));
   Insert(new NInputLine(MakeRect(5, 26, 279, 41), 255, &TestText, true, ScaleEdited));
   Insert(new NLabel(5, 50, "Zeichen pro Minute:", font));

@@ -2,9 +2,9 @@
 
 #include "app/settings.h"
 #include "app/speedpage.h"
-#include "gfx/font.h"
 #include "gui/button.h"
 #include "gui/scrollbar.h"
+#include "gui/toolkit.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ constexpr uint16_t PitchMoved = 1;
 } // namespace
 
 NTonePage::NTonePage(const NRect &bounds) : NView(bounds) {
-  Insert(new NLabel(5, 10, "Tonh\x94he:", Fonts[0].FontSeg));
+  Insert(new NLabel(5, 10, "Tonh\x94he:", UiFont()));
   PitchBar = new NScrollBar(5, 26, 275, MaxTonePitch / PitchStep, false, PitchMoved);
   // A pitch from a damaged statistics file still puts the thumb on the track.
   PitchBar->Position = int16_t(std::clamp<int>(TonePitch / PitchStep, 0, PitchBar->Max));

@@ -2,6 +2,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "gui/toolkit.h"
 #include "support/mouse.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ bool IsGroupMember(const NView *v) {
 template <class Control>
 Control *NewLabelledControl(int16_t x, int16_t y, const std::string &text, int16_t width,
                             uint8_t flags, uint16_t command) {
-  uint16_t font = Fonts[0].FontSeg;
+  uint16_t font = UiFont();
   int16_t tw = TextWidth(text, font);
   if (width == 0) width = int16_t(tw + 15);
   NRect bounds = MakeRect(x, y, int16_t(x + width), int16_t(y + 9));
@@ -56,9 +57,8 @@ Control *NewLabelledControl(int16_t x, int16_t y, const std::string &text, int16
 // --- NButton ---
 
 NButton::NButton(int16_t x, int16_t y, const std::string &caption, uint16_t command)
-    : NView(ButtonBounds(x, y, TextWidth(caption, Fonts[0].FontSeg))), Command(command),
-      Caption(caption), CaptionWidth(TextWidth(caption, Fonts[0].FontSeg)), Font(Fonts[0].FontSeg) {
-}
+    : NView(ButtonBounds(x, y, TextWidth(caption, UiFont()))), Command(command), Caption(caption),
+      CaptionWidth(TextWidth(caption, UiFont())), Font(UiFont()) {}
 
 void NButton::Draw() {
   int16_t w = Bounds.Width(), h = Bounds.Height();
@@ -124,7 +124,7 @@ NCheckBox::NCheckBox(const NRect &bounds, int16_t glyphX, int16_t glyphY, uint16
 
 void NCheckBox::Draw() {
   FillRect(0, 0, 16383, 16383, SolidFill, Colour);
-  DrawText(GlyphX, GlyphY, std::string(1, char(Marked ? OnGlyph : OffGlyph)), Fonts[0].FontSeg,
+  DrawText(GlyphX, GlyphY, std::string(1, char(Marked ? OnGlyph : OffGlyph)), UiFont(),
            GlyphColour);
 }
 

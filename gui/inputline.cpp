@@ -3,6 +3,7 @@
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "support/mouse.h"
 
@@ -28,7 +29,7 @@ NInputLine::NInputLine(const NRect &bounds, uint8_t maxLen, std::string *text, b
 }
 
 int16_t NInputLine::CursorOffset() const {
-  return Text ? TextWidth(Text->substr(0, CursorPos), Fonts[0].FontSeg) : 0;
+  return Text ? TextWidth(Text->substr(0, CursorPos), UiFont()) : 0;
 }
 
 void NInputLine::DrawCursor(uint8_t colour) const {
@@ -48,7 +49,7 @@ void NInputLine::Draw() {
 
   FillRect(0, 0, w - 1, Bounds.Height() - 1, SolidFill, Colour);
   if (Framed) DrawRect(0, 0, w - 1, Bounds.Height() - 1, 15, TextColour);
-  if (Text) DrawText(int16_t(2 - ScrollX), int16_t(TextY + 2), *Text, Fonts[0].FontSeg, TextColour);
+  if (Text) DrawText(int16_t(2 - ScrollX), int16_t(TextY + 2), *Text, UiFont(), TextColour);
   CursorShown = focused && CursorPhaseOn();
   if (CursorShown) DrawCursor(TextColour);
 }
@@ -60,7 +61,7 @@ void NInputLine::HandleEvent(uint16_t kind, uint16_t data) {
       // Cursor at the clicked character. The view's own left edge is used (not the
       // clipped one), so a line partly off the screen still hits the right character.
       int16_t d = int16_t(MouseX - AbsoluteX() + ScrollX);
-      CursorPos = (d <= 0 || !Text) ? 0 : uint8_t(TextFit(*Text, d, Fonts[0].FontSeg));
+      CursorPos = (d <= 0 || !Text) ? 0 : uint8_t(TextFit(*Text, d, UiFont()));
       Focus();
       return;
     }

@@ -6,6 +6,7 @@
 #include "gfx/sprite.h"
 #include "gui/inputline.h"
 #include "gui/scrollbar.h"
+#include "gui/toolkit.h"
 #include "gui/window.h"
 #include "support/collection.h"
 #include "support/mouse.h"
@@ -28,7 +29,7 @@ int16_t RowsFor(int16_t height) {
 // row that reaches the frame is cut by it.
 void DrawRows(const NCollection *items, int16_t count, int16_t top, int16_t rows, int16_t selected,
               const NRect &bounds, uint8_t textColour, uint8_t background) {
-  uint16_t font = Fonts[0].FontSeg;
+  uint16_t font = UiFont();
   int16_t width = bounds.Width();
   PushClip();
   NClipState &c = ClipState;
@@ -143,17 +144,7 @@ void NPopupList::HandleEvent(uint16_t kind, uint16_t data) {
 }
 
 void NPopupList::Execute() {
-  SetDrawContext(this);
-  HideOverlays();
-  DragBuffer = NScreenBuffer::Save(Bounds);
-  ShowOverlays();
-  NView::Execute();
-  // The origin must be the list's corner for the image to go back where it was taken.
-  SetDrawContext(this);
-  HideOverlays();
-  DragBuffer->RestoreAt(0, 0);
-  ShowOverlays();
-  DragBuffer.reset();
+  ExecuteOnSavedScreen(Bounds, [this] { NView::Execute(); });
 }
 
 // --- NComboBox ---

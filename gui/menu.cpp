@@ -2,7 +2,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "gfx/sprite.h"
+#include "gui/toolkit.h"
 #include "gui/window.h"
 #include "platform/platform.h"
 #include "support/mouse.h"
@@ -18,7 +18,7 @@ NMenuItem::NMenuItem(const NRect &bounds, uint16_t command, const std::string &t
 void NMenuItem::Draw() {
   auto *box = dynamic_cast<const NMenuBox *>(Owner);
   FillRect(0, 0, 16383, 16383, SolidFill, box ? box->FaceColour : Colour);
-  DrawText(2, 2, Text, Fonts[0].FontSeg, TextColour);
+  DrawText(2, 2, Text, UiFont(), TextColour);
   if (IsFocusedPath()) DrawRect(0, 0, Bounds.Width() - 1, Bounds.Height() - 1, 15, TextColour);
 }
 
@@ -62,33 +62,24 @@ void NMenuBox::HandleEvent(uint16_t kind, uint16_t data) {
 }
 
 void NMenuBox::Execute() {
-  SetDrawContext(this);
-  HideOverlays();
-  DragBuffer = NScreenBuffer::Save(Bounds);
-  ShowOverlays();
-
   // Mouse only, no timer events. Keys typed meanwhile are taken and dropped: they
   // have no effect, and a waiting key would keep the loop from ever idling.
-  BeginModal();
-  while (ModalRunning()) {
-    NView *target = ModalTarget();
-    PollMouse();
-    if (MouseEvent) target->HandleEvent(evMouse, MouseEvent);
-    PollKey();
-    FinishPass(MouseEvent != 0 || LastKey != 0);
-  }
-
-  HideOverlays();
-  SetDrawContext(this);
-  DragBuffer->RestoreAt(0, 0);
-  ShowOverlays();
-  DragBuffer.reset();
+  ExecuteOnSavedScreen(Bounds, [this] {
+    BeginModal();
+    while (ModalRunning()) {
+      NView *target = ModalTarget();
+      PollMouse();
+      if (MouseEvent) target->HandleEvent(evMouse, MouseEvent);
+      PollKey();
+      FinishPass(MouseEvent != 0 || LastKey != 0);
+    }
+  });
 }
 
 // --- building and running a menu ---
 
 NMenuItem *NewMenuItem(const std::string &text, uint16_t command, NMenuItem *next) {
-  int16_t tw = TextWidth(text, Fonts[0].FontSeg);
+  int16_t tw = TextWidth(text, UiFont());
   auto *item = new NMenuItem(MakeRect(0, 0, int16_t(tw + 1), 11), command, text, 7);
   item->Next = next;
   if (next) next->Prev = item;

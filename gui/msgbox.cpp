@@ -5,6 +5,7 @@
 #include "gfx/sprite.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
+#include "gui/toolkit.h"
 #include "support/utils.h"
 
 #include <algorithm>
@@ -43,17 +44,6 @@ NRect CentredBounds(int width, int height) {
 
 } // namespace
 
-void ExecuteOnSavedScreen(NView &box) {
-  HideOverlays();
-  std::unique_ptr<NScreenBuffer> saved = NScreenBuffer::Save(box.Bounds);
-  ShowOverlays();
-  box.Execute();
-  HideOverlays();
-  ResetClip();
-  saved->RestoreAt(0, 0);
-  ShowOverlays();
-}
-
 // --- NMessageBox ---
 
 NMessageBox::Layout NMessageBox::ComputeLayout(int16_t width, const std::string &text,
@@ -65,8 +55,8 @@ NMessageBox::Layout NMessageBox::ComputeLayout(int16_t width, const std::string 
   if (width == 0) width = int16_t(std::min<int>(ScreenWidth - 10, std::max(300, n * 100 + 20)));
   int iw = ImageWidth(0, icon), ih = ImageHeight(0, icon);
   l.BlockWidth = int16_t(width - 2 * iw - 40);
-  l.TextHeight = int16_t(
-      std::max<int>(ih - 10, CountTextLines(l.BlockWidth, text.c_str(), Fonts[0].FontSeg) * 10));
+  l.TextHeight =
+      int16_t(std::max<int>(ih - 10, CountTextLines(l.BlockWidth, text.c_str(), UiFont()) * 10));
   // At least one button per row, even in a box too narrow for one.
   l.PerRow = std::max(1, std::min((width - 20) / ButtonPitch, n));
   int rows = (n + l.PerRow - 1) / l.PerRow;
@@ -106,8 +96,8 @@ NMessageBox::NMessageBox(const Layout &l, const std::string &title, const std::s
 
 void NMessageBox::Draw() {
   NWindow::Draw();
-  DrawTextBlock(int16_t((Bounds.Width() - BlockWidth) >> 1), 20, BlockWidth, Text.c_str(),
-                Fonts[0].FontSeg, TextColour);
+  DrawTextBlock(int16_t((Bounds.Width() - BlockWidth) >> 1), 20, BlockWidth, Text.c_str(), UiFont(),
+                TextColour);
 }
 
 void NMessageBox::HandleEvent(uint16_t kind, uint16_t data) {
@@ -121,7 +111,7 @@ void NMessageBox::HandleEvent(uint16_t kind, uint16_t data) {
 
 uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, uint16_t buttons) {
   auto box = std::make_unique<NMessageBox>(width, "Meldung", text, icon, buttons);
-  ExecuteOnSavedScreen(*box);
+  ExecuteOnSavedScreen(box->Bounds, [&] { box->Execute(); });
   return box->Result;
 }
 
@@ -132,7 +122,7 @@ namespace {
 constexpr int16_t InputBoxWidth = 300;
 
 int16_t PromptHeight(int16_t width, const std::string &prompt) {
-  return int16_t(CountTextLines(int16_t(width - 20), prompt.c_str(), Fonts[0].FontSeg) * 10);
+  return int16_t(CountTextLines(int16_t(width - 20), prompt.c_str(), UiFont()) * 10);
 }
 
 } // namespace
@@ -160,7 +150,7 @@ void NInputBox::Draw() {
   NWindow::Draw();
   // The prompt is wrapped to the same width its height was counted for, with equal
   // margins inside the frame.
-  DrawTextBlock(10, 30, PromptWidth, Prompt.c_str(), Fonts[0].FontSeg, TextColour);
+  DrawTextBlock(10, 30, PromptWidth, Prompt.c_str(), UiFont(), TextColour);
 }
 
 void NInputBox::HandleEvent(uint16_t kind, uint16_t data) {
@@ -174,6 +164,6 @@ void NInputBox::HandleEvent(uint16_t kind, uint16_t data) {
 
 std::string InputBox(int16_t width, const std::string &prompt, uint8_t maxLen) {
   auto box = std::make_unique<NInputBox>(width, "Eingabe", prompt, maxLen);
-  ExecuteOnSavedScreen(*box);
+  ExecuteOnSavedScreen(box->Bounds, [&] { box->Execute(); });
   return box->ResultText;
 }

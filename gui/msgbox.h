@@ -68,10 +68,6 @@ private:
   int16_t PromptWidth; // wrap width of the prompt
 };
 
-// Runs a free-standing modal window's loop with the screen under it saved first and
-// put back exactly afterwards, so nothing below needs repainting.
-void ExecuteOnSavedScreen(NView &box);
-
 // Shows a message titled "Meldung" and returns the pressed button's caption index + 1.
 uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, uint16_t buttons);
 // Asks for a text under the title "Eingabe"; the entry after "OK" (possibly empty), or

@@ -2,6 +2,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "gui/toolkit.h"
 #include "support/mouse.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ void NNotebook::SetTabs(NTab *tabs) {
     DisposeTabs();
     Tabs = tabs;
   }
-  uint16_t font = Fonts[0].FontSeg;
+  uint16_t font = UiFont();
   int16_t w = Bounds.Width();
   int16_t widest = MinTabWidth;
   int n = 0, sum = 0;
@@ -122,7 +123,7 @@ void NNotebook::DrawHeader(const NTab &t) const {
   // A title longer than its header is cut three pixels before the header's edge.
   ClipState.ClipX2 =
       std::min<int16_t>(ClipState.ClipX2, int16_t(ClipState.DrawOriginX + right - 3));
-  DrawText(int16_t(t.TabX + 3), int16_t(t.TabY + 3), t.Title, Fonts[0].FontSeg, t.TextColour);
+  DrawText(int16_t(t.TabX + 3), int16_t(t.TabY + 3), t.Title, UiFont(), t.TextColour);
   PopClip();
   DrawHLine(int16_t(t.TabX + 1), t.TabY, int16_t(right - 2), SolidLine, t.DarkEdge);
   DrawVLine(t.TabX, int16_t(t.TabY + 1), int16_t(t.TabY + 15), SolidLine, t.DarkEdge);

@@ -26,7 +26,11 @@ void GuiFatalError(const std::string &message, bool halt) {
   ResetClip();
   FillRect(0, int16_t(ScreenHeight - 15), int16_t(ScreenWidth - 1), int16_t(ScreenHeight - 1),
            SolidFill, 0);
-  DrawText(0, int16_t(ScreenHeight - 12), text, Fonts[0].FontSeg, 15);
+  DrawText(0, int16_t(ScreenHeight - 12), text, UiFont(), 15);
   PopClip();
   ShowOverlays();
+}
+
+uint16_t UiFont() {
+  return Fonts[0].FontSeg;
 }

@@ -1,6 +1,7 @@
 // Start-up of the GUI toolkit and its fatal-error reporter.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Installs GuiFatalError as the fatal-error hook and loads the UI font
@@ -13,3 +14,6 @@ void InitGui();
 // (the statistics are not saved). Without halt: the message in a black bar at the
 // bottom of the screen. An empty message stands for a general run-time error.
 void GuiFatalError(const std::string &message, bool halt);
+
+// The UI font (font slot 0, loaded from "system.chr"), which every control writes with.
+uint16_t UiFont();

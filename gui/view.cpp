@@ -293,6 +293,9 @@ void NView::Execute() {
 }
 
 void NView::BeginModal() {
+  // A loop that starts holds up every loop outside it, a sounding Morse window's
+  // too: the tone it left on would sound on until this loop ends.
+  Platform->ToneOff();
   State &= ~sfEndModal;
   LastTick = static_cast<uint16_t>(Platform->TickCount());
 }

@@ -107,7 +107,8 @@ public:
   bool IsFocusedPath() const;
 
   // --- modal loop, in pieces so that loops with extra steps reuse them ---
-  // Clears sfEndModal and notes the tick count in LastTick.
+  // Clears sfEndModal and notes the tick count in LastTick. Stops the speaker: the
+  // loops outside are held up while this one runs.
   void BeginModal();
   // True while the loop on this view goes on. When the user has asked to end the
   // program, sets sfEndModal and returns false, so every loop ends at any depth.

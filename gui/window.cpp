@@ -3,6 +3,7 @@
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "support/ems.h"
 #include "support/mouse.h"
@@ -55,6 +56,17 @@ void EraseFrame(const NScreenBuffer &buffer, int16_t x1, int16_t y1, int16_t x2,
     SetClipRect(s[0], s[1], s[2], s[3]);
     buffer.RestoreAt(0, 0);
   }
+}
+
+void ExecuteOnSavedScreen(const NRect &r, const std::function<void()> &loop) {
+  HideOverlays();
+  std::unique_ptr<NScreenBuffer> saved = NScreenBuffer::Save(r);
+  ShowOverlays();
+  loop();
+  HideOverlays();
+  ResetClip();
+  saved->RestoreAt(0, 0);
+  ShowOverlays();
 }
 
 // --- window ---
@@ -129,7 +141,7 @@ void NTitleBar::Draw() {
     FillRect(0, 1, 16383, 14, SolidFill, Colour);
   }
   if (auto *win = dynamic_cast<NWindow *>(window)) {
-    uint16_t font = Fonts[0].FontSeg;
+    uint16_t font = UiFont();
     int16_t x = int16_t((Bounds.Width() - TextWidth(win->Title, font)) / 2);
     DrawText(x, 4, win->Title, font, TextColour);
   }

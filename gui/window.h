@@ -6,6 +6,7 @@
 #include "gui/view.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,11 @@ public:
 
 // Restores the one-pixel outline of an absolute rectangle from the buffer.
 void EraseFrame(const NScreenBuffer &buffer, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+// Runs the modal loop of a free-standing view (a menu, a pop-up list, a message or
+// input box) whose absolute rectangle is r: the screen there is saved first and put
+// back exactly afterwards, so nothing below needs repainting.
+void ExecuteOnSavedScreen(const NRect &r, const std::function<void()> &loop);
 
 class NWindow : public NView {
 public:

@@ -1,6 +1,7 @@
 // The main desktop driven end to end with scripted mouse input on the headless
 // platform: the main menu and its entries, "Info", a window dragged and zoomed,
-// "Programmende", and ending the program from inside nested loops.
+// "Programmende", ending the program from inside nested loops, and pointer moves
+// that repaint nothing.
 #include "app/desktop.h"
 #include "gfx/draw.h"
 #include "gfx/graphics.h"
@@ -246,6 +247,56 @@ TEST_F(DesktopTest, AWindowIsDraggedZoomedAndRestoredWithTheMouse) {
   RunUntil(1200000);
   EXPECT_EQ(Windows(), 0);
   EXPECT_EQ(Machine.Framebuffer[120 * 320 + 150], 7); // row 120, even column: grey
+}
+
+// Moving the pointer over the desktop and a window repaints no view: the screen
+// changes only in the pointer's squares at its old and new place.
+TEST_F(DesktopTest, MovingThePointerChangesOnlyItsSquares) {
+  Desk->RunCommand(cmSettings);
+  const NRect w = Desk->Children->Bounds;
+  // On the tone page nothing is focused, so no cursor blinks meanwhile.
+  Click(100000, w.X1 + 5 + 100, w.Y1 + 28);
+  RunUntil(300000);
+
+  // Every view's Draw fills its background: count the fills meanwhile.
+  static int fills = 0;
+  static decltype(DrawOps.FillRect) fill = nullptr;
+  struct NFillCounter {
+    NFillCounter() {
+      fill = DrawOps.FillRect;
+      fills = 0;
+      DrawOps.FillRect = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t p, uint8_t c) {
+        ++fills;
+        fill(x1, y1, x2, y2, p, c);
+      };
+    }
+    ~NFillCounter() { DrawOps.FillRect = fill; }
+  } counter;
+  const NOverlay &pointer = Overlays[MouseOverlay];
+  auto inSquare = [&](int x, int y, int px, int py) {
+    return px <= x && x < px + pointer.Width && py <= y && y < py + pointer.Height;
+  };
+  int px = MouseX, py = MouseY;
+  NFrame before = Screen();
+  for (int i = 1; i <= 40; ++i) {
+    int x = (i * 37) % 320, y = (i * 23) % 200; // across windows, edges and desktop
+    uint64_t t = Machine.Now() + 1000;
+    Machine.ScriptMouse(t, int16_t(x), int16_t(y), 0);
+    RunUntil(t + 1);
+    ASSERT_EQ(MouseX, x);
+    NFrame after = Screen();
+    for (int p = 0; p < Pixels; ++p) {
+      int cx = p % 320, cy = p / 320;
+      if (after[p] != before[p]) {
+        ASSERT_TRUE(inSquare(cx, cy, px, py) || inSquare(cx, cy, x, y))
+            << "pixel " << cx << "," << cy << " changed on the move to " << x << "," << y;
+      }
+    }
+    before = after;
+    px = x, py = y;
+  }
+  EXPECT_EQ(fills, 0) << "views were repainted";
+  EXPECT_GT(pointer.Width, 0);
 }
 
 TEST_F(DesktopTest, ClosingTheProgramWindowEndsEveryLoopEvenInsideTheMessageBox) {

@@ -9,16 +9,8 @@
 
 namespace {
 
-class NumberFieldTest : public ControlTest {
+class NumberFieldTest : public RootTest {
 protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    Root = std::make_unique<NRecorder>(MakeRect(0, 0, 319, 199));
-  }
-  void TearDown() override {
-    Root.reset();
-    ControlTest::TearDown();
-  }
   NNumberField *Field(int16_t value, int16_t min, int16_t max, int16_t start, int16_t step,
                       int16_t count, uint16_t code) {
     auto *f =
@@ -36,8 +28,6 @@ protected:
     Machine.ScriptMouse(Machine.Now() + 20000, x, y, 0);
     f->RightClick();
   }
-
-  std::unique_ptr<NRecorder> Root;
 };
 
 TEST_F(NumberFieldTest, ValueBoundsNumbersAndFallsBackForTextThatIsNoNumber) {

@@ -205,6 +205,17 @@ protected:
     }
     return marks;
   }
+  // Whether the speaker sounds at any moment from a to b.
+  bool SoundingBetween(uint64_t a, uint64_t b) const {
+    bool onAtA = false;
+    for (const NToneEvent &e : Machine.ToneLog) {
+      if (e.Micros <= a)
+        onAtA = e.Hz != 0;
+      else if (e.Micros <= b && e.Hz != 0)
+        return true;
+    }
+    return onAtA;
+  }
   // Lengths of marks and spaces, in units of `unit`, from the first mark on; -1 for
   // a length that is no whole number of units.
   static std::vector<int> Units(const std::vector<NMark> &marks, uint32_t unit, size_t count) {
@@ -254,7 +265,6 @@ TEST_F(SettingsWindowTest, TheMenuEntryOpensIndependentWindowsAtRandomPlaces) {
     EXPECT_EQ(w->Title, "Einstellungen");
     EXPECT_EQ(w->Bounds.Width(), 300);
     EXPECT_EQ(w->Bounds.Height(), 200);
-    EXPECT_FALSE(w->Options & ofModal); // the desktop stays within reach
   }
   // The windows do not share their pages: switching a tab in the front one leaves
   // the other as it was.
@@ -454,6 +464,69 @@ TEST_F(SettingsWindowTest, TestSoundsTheScaleRestartsOnTestAndEndsWithTheWindow)
   ASSERT_GE(fast.size(), 4u);
   EXPECT_EQ(Units(fast, UnitMicros, 8), VPattern);
   EXPECT_GT(third, typing);
+}
+
+// While the test runs, the window keeps the mouse: the main menu cannot be opened
+// beside it. Afterwards the desktop is within reach again.
+TEST_F(SettingsWindowTest, DuringTheTestClicksBesideTheWindowAreLost) {
+  NSettingsWindow *w = Open();
+  NPoint beside = {int16_t(w->Bounds.X1 >= 10 ? 3 : 316), 100};
+  NPoint entry = {int16_t(beside.X < 160 ? 20 : beside.X - 30), 100 + 5 + 3 * 12 + 6};
+  // The test loop runs until the window is closed: the whole scenario is scripted
+  // first. Only the choice made after closing opens a window.
+  Click(PageAt(w, 40, 145)); // "Test"
+  RightChoose(beside, entry);
+  Click(CloseBox(w));
+  RightChoose(beside, entry);
+  Run();
+  ASSERT_NE(Desk->Children, nullptr);
+  EXPECT_NE(dynamic_cast<NSettingsWindow *>(Desk->Children), nullptr);
+  EXPECT_EQ(Desk->Children->Next, nullptr);
+}
+
+// A press that runs a loop of its own (a preset list, a held arrow) holds the test's
+// loop up: the dash sounding at that moment must not go on until the release.
+TEST_F(SettingsWindowTest, ALoopOpenedDuringTheTestSilencesTheToneUntilItEnds) {
+  struct NCase {
+    const char *Name;
+    int Tab; // page the test is started from
+    NPoint (*Press)(const NSettingsWindow *w);
+    uint8_t Button;
+  };
+  const NCase cases[] = {
+      {"preset list", 0, [](const NSettingsWindow *w) { return PageAt(w, 40, 73); },
+       PlatRightButton},
+      {"pitch arrow", 1, [](const NSettingsWindow *w) { return PageAt(w, 271, 33); },
+       PlatLeftButton},
+  };
+  for (const NCase &c : cases) {
+    Machine.ToneLog.clear();
+    NSettingsWindow *w = Open();
+    const uint32_t unit = UnitMicros;
+    Click(Header(w, c.Tab));
+    Click(PageAt(w, 40, 145)); // "Test"
+    const uint64_t started = T - 50 * Ms;
+    // In the middle of the first dash of "v" (units 7 to 9), held for a second.
+    NPoint p = c.Press(w);
+    T = started + 8 * unit + unit / 2;
+    MoveTo(p);
+    const uint64_t pressed = T;
+    MoveTo(p, c.Button);
+    T = pressed + 1000 * Ms;
+    const uint64_t released = T;
+    MoveTo({315, 195}, c.Button); // off the list and the arrow
+    MoveTo({315, 195});
+    T += 30 * unit;
+    Click(CloseBox(w));
+    Run(500 * Ms);
+
+    std::vector<NMark> marks = Marks(started);
+    ASSERT_GE(marks.size(), 4u) << c.Name;
+    EXPECT_EQ(marks[3].On, started + 7 * uint64_t(unit)) << c.Name; // the dash began
+    EXPECT_FALSE(SoundingBetween(pressed + Ms, released)) << c.Name;
+    EXPECT_FALSE(Marks(released).empty()) << c.Name << ": the test goes on afterwards";
+    EXPECT_EQ(Machine.ToneHz(), 0u) << c.Name;
+  }
 }
 
 TEST_F(SettingsWindowTest, TheCharacterPageSetsTheTrainingSetAndKeepsNamedCombinations) {

@@ -27,22 +27,17 @@ public:
   std::function<void(int)> OnTick;
 };
 
-class MorseWindowTest : public ControlTest {
+class MorseWindowTest : public RootTest {
 protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    RootTest::SetUp();
     UnitMicros = Unit;
     CharPause = 10;
     TonePitch = Pitch;
     KeyBit = KeyIdle;
     IdleUnits = 0;
-    Root = std::make_unique<NRecorder>(MakeRect(0, 0, 319, 199));
     Window = new NTickWindow(MakeRect(50, 50, 249, 149), "Test");
     Root->Insert(Window);
-  }
-  void TearDown() override {
-    Root.reset(); // while the platform is still there
-    ControlTest::TearDown();
   }
   // Tone change at `units` after the loop started.
   NToneEvent At(uint64_t units, uint16_t hz) const { return {Start + units * Unit, hz}; }
@@ -58,7 +53,6 @@ protected:
     Root->Execute();
   }
 
-  std::unique_ptr<NRecorder> Root;
   NTickWindow *Window;
   uint64_t Start = 0;
 };
@@ -154,9 +148,10 @@ TEST_F(MorseWindowTest, ClosingEndsNestedLoopsOfTheWindowAtOnce) {
   Sound("t");
   EXPECT_EQ(returned, 1);
   EXPECT_EQ(Window->Ticks, 6);
-  // "t" in units 1-3; the restart in unit 3 starts "e" in unit 4, so the tone runs on
-  // through unit 4 and stops in unit 5.
-  EXPECT_EQ(Machine.ToneLog, (std::vector<NToneEvent>{At(1, Pitch), At(5, 0)}));
+  // "t" from unit 1; the restart in unit 3 cuts it there (the new loop holds the old
+  // one up) and sounds "e" in unit 4, off in unit 5.
+  EXPECT_EQ(Machine.ToneLog,
+            (std::vector<NToneEvent>{At(1, Pitch), At(3, 0), At(4, Pitch), At(5, 0)}));
   RunOn();
   EXPECT_EQ(Root->Children, nullptr);
 }

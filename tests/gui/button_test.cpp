@@ -1,5 +1,6 @@
 #include "gui/button.h"
 
+#include "gui/toolkit.h"
 #include "gui/window.h"
 
 #include "control_fixture.h"
@@ -14,11 +15,10 @@ constexpr uint16_t cmPush = 0x3001;
 
 // A screen-sized root with one plain owner view holding the controls, run by the
 // root's modal loop on scripted mouse input.
-class ButtonTest : public ControlTest {
+class ButtonTest : public RootTest {
 protected:
   void SetUp() override {
-    ControlTest::SetUp();
-    Root = std::make_unique<NRecorder>(MakeRect(0, 0, 319, 199));
+    RootTest::SetUp();
     Owner = new NRecorder(MakeRect(20, 20, 219, 119));
     Root->Insert(Owner);
   }
@@ -27,7 +27,6 @@ protected:
   static int16_t AX(int x) { return int16_t(20 + x); }
   static int16_t AY(int y) { return int16_t(20 + y); }
 
-  std::unique_ptr<NRecorder> Root;
   NRecorder *Owner;
 };
 
@@ -37,7 +36,7 @@ TEST_F(ButtonTest, WidthGrowsInStepsOfFortyFromTheCaptionWidth) {
   } cases[] = {{0, 81}, {72, 81}, {73, 121}, {112, 121}, {113, 161}, {153, 201}};
   for (auto c : cases) {
     std::string caption = TextOfWidth(c.CaptionWidth);
-    ASSERT_EQ(TextWidth(caption, Fonts[0].FontSeg), c.CaptionWidth);
+    ASSERT_EQ(TextWidth(caption, UiFont()), c.CaptionWidth);
     NButton b(7, 9, caption, cmPush);
     EXPECT_EQ(b.CaptionWidth, c.CaptionWidth);
     EXPECT_EQ(b.Bounds.Width(), c.ButtonWidth) << "caption width " << c.CaptionWidth;
@@ -97,7 +96,7 @@ TEST_F(ButtonTest, PressedCaptionMovesOnePixelRightAndDown) {
 }
 
 TEST_F(ButtonTest, LabelIsAsLargeAsItsText) {
-  NLabel l(3, 4, "abc", Fonts[0].FontSeg);
+  NLabel l(3, 4, "abc", UiFont());
   EXPECT_EQ(l.Bounds.X1, 3);
   EXPECT_EQ(l.Bounds.Y1, 4);
   EXPECT_EQ(l.Bounds.X2, 3 + 18);
@@ -247,7 +246,7 @@ TEST_F(ControlLookTest, AWindowWithEveryKindOfControl) {
   window->Insert(pressed);
   window->Insert(new NButton(100, 25, "Abbrechen", cmPush));
   window->Insert(new NButton(190, 25, "Durchsuchen...", cmPush));
-  window->Insert(new NLabel(10, 55, "Geschwindigkeit:", Fonts[0].FontSeg));
+  window->Insert(new NLabel(10, 55, "Geschwindigkeit:", UiFont()));
   NCheckBox *on = NewCheckBox(10, 70, "Zeichen wiederholen", 170, 0, 1);
   on->Marked = true;
   window->Insert(on);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,22 @@ protected:
       EXPECT_TRUE(Machine.SavePng((std::filesystem::path(dir) / (name + ".png")).string()));
     }
   }
+};
+
+// The same with a screen-sized root view that records what reaches it; the controls
+// under test are inserted into it (or into views inside it).
+class RootTest : public ControlTest {
+protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    Root = std::make_unique<NRecorder>(MakeRect(0, 0, 319, 199));
+  }
+  void TearDown() override {
+    Root.reset(); // while the platform is still there
+    ControlTest::TearDown();
+  }
+
+  std::unique_ptr<NRecorder> Root;
 };
 
 // The same with the program's own font and pictures, for checks of the real look.

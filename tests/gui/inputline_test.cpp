@@ -69,11 +69,10 @@ public:
 constexpr uint16_t cmLine = 0x3101, cmPush = 0x3102;
 
 // A line at (10, 10)-(109, 25) in an owner at (20, 20) on a screen-sized root.
-class InputLineTest : public ControlTest {
+class InputLineTest : public RootTest {
 protected:
   void SetUp() override {
-    ControlTest::SetUp();
-    Root = std::make_unique<NRecorder>(MakeRect(0, 0, 319, 199));
+    RootTest::SetUp();
     Owner = new NOwner(MakeRect(20, 20, 219, 119));
     Root->Insert(Owner);
     Line = new NInputLine(MakeRect(10, 10, 109, 25), 40, &Text, true, cmLine);
@@ -89,7 +88,6 @@ protected:
   static int LY(int y) { return 30 + y; }
 
   std::string Text;
-  std::unique_ptr<NRecorder> Root;
   NOwner *Owner;
   NInputLine *Line;
 };

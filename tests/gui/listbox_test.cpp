@@ -24,16 +24,8 @@ public:
   std::vector<int16_t> Tops;
 };
 
-class ListTest : public ControlTest {
+class ListTest : public RootTest {
 protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    Root = std::make_unique<NRecorder>(MakeRect(0, 0, 319, 199));
-  }
-  void TearDown() override {
-    Root.reset();
-    ControlTest::TearDown();
-  }
   // A collection of n strings "i0", "i1", ...
   static std::unique_ptr<NCollection> Items(int n) {
     auto c = std::make_unique<NCollection>(std::max(n, 1));
@@ -55,8 +47,6 @@ protected:
     for (uint16_t d : Root->Of(evNotify)) n += d == code;
     return n;
   }
-
-  std::unique_ptr<NRecorder> Root;
 };
 
 TEST_F(ListTest, AListShowsAsManyRowsAsItsHeightPlusEightHolds) {

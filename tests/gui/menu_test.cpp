@@ -1,6 +1,7 @@
 #include "gui/menu.h"
 
 #include "control_fixture.h"
+#include "gui/toolkit.h"
 
 #include <functional>
 #include <memory>
@@ -157,8 +158,7 @@ TEST_F(MenuRunTest, AnEmptyMenuIsASmallBoxThatReturnsZero) {
 class NProbeItem : public NMenuItem {
 public:
   NProbeItem(const std::string &text, uint16_t command, std::function<void()> probe)
-      : NMenuItem(MakeRect(0, 0, int16_t(TextWidth(text, Fonts[0].FontSeg) + 1), 11), command, text,
-                  7),
+      : NMenuItem(MakeRect(0, 0, int16_t(TextWidth(text, UiFont()) + 1), 11), command, text, 7),
         Probe(std::move(probe)) {}
   void HandleEvent(uint16_t kind, uint16_t data) override {
     if (kind == evMouse && (data & mbRightUp)) Probe();

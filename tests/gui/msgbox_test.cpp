@@ -3,6 +3,7 @@
 #include "control_fixture.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
+#include "gui/toolkit.h"
 
 #include <memory>
 #include <typeinfo>
@@ -193,7 +194,7 @@ TEST_F(InputBoxTest, OKReturnsTheTextAndEveryWayOfCancellingReturnsNothing) {
 TEST_F(InputBoxTest, ThePromptIsWrappedInsideTheWindowToTheLinesItsHeightWasMadeFor) {
   std::string prompt;
   for (int i = 0; i < 30; ++i) prompt += "xxxx ";
-  int lines = CountTextLines(280, prompt.c_str(), Fonts[0].FontSeg);
+  int lines = CountTextLines(280, prompt.c_str(), UiFont());
   ASSERT_GE(lines, 3);
   NInputBox box(0, "T", prompt, 20);
   ASSERT_EQ(box.Bounds.Height(), lines * 10 + 81);

@@ -21,20 +21,18 @@ std::vector<uint8_t> SolidImage(uint16_t w, uint16_t h, uint8_t colour) {
 
 // Scroll bars in a full-screen owner that records what they report, with arrow
 // and thumb images of their own (the arrows' size makes their bounds).
-class ScrollBarTest : public ControlTest {
+class ScrollBarTest : public RootTest {
 protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    RootTest::SetUp();
     Saved = GuiImages;
     for (int i : {ArrowUpImage, ArrowDownImage, ArrowLeftImage, ArrowRightImage})
       GuiImages[i] = Arrow.data();
     GuiImages[ThumbImage] = Thumb.data();
-    Root = std::make_unique<NRecorder>(MakeRect(0, 0, 319, 199));
   }
   void TearDown() override {
-    Root.reset();
     GuiImages = Saved;
-    ControlTest::TearDown();
+    RootTest::TearDown();
   }
   NScrollBar *Bar(int16_t x, int16_t y, int16_t length, int16_t max, bool vertical) {
     auto *bar = new NScrollBar(x, y, length, max, vertical, 77);
@@ -55,7 +53,6 @@ protected:
   NSpriteTable Saved;
   std::vector<uint8_t> Arrow = SolidImage(16, 16, 1);
   std::vector<uint8_t> Thumb = SolidImage(14, 14, ThumbColour);
-  std::unique_ptr<NRecorder> Root;
 };
 
 TEST_F(ScrollBarTest, TheThumbTravelsOverTheTrackLessSixteenPixels) {
