@@ -226,6 +226,10 @@ void LoadStatistics() {
       RunTimeError(IoErrorNumber(ec.value(), false), StatsFileName + " (" + ec.message() + ")");
     return;
   }
+  // Only a regular file is read: a pipe or device of that name would block the start
+  // or feed it endless bytes, a directory holds no statistics.
+  if (!fs::is_regular_file(StatsFileName, ec))
+    RunTimeError(IoErrorNumber(EACCES, false), StatsFileName + " (not a regular file)");
   NByteReader in(StatsFileName);
   if (!in.IsOpen())
     RunTimeError(IoErrorNumber(in.Error(), false),
@@ -303,10 +307,19 @@ static void SyncDirectory(const fs::path &file) {
 }
 
 void SaveStatistics() {
-  const fs::path target = StatsFileName;
+  std::error_code ec;
+  // A linked statistics file (kept in another folder, say) is replaced where it
+  // really lies, so the link stays and points at the new file; a link whose file
+  // does not exist yet is followed too, a loop of links gives up.
+  fs::path target = StatsFileName;
+  for (int hops = 0; fs::is_symlink(target, ec); ++hops) {
+    const fs::path link = fs::read_symlink(target, ec);
+    if (ec || hops == 40)
+      SaveFailed(StatsFileName + ".tmp", ec ? ec.value() : ELOOP, StatsFileName);
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
   fs::path temp = target;
   temp += ".tmp";
-  std::error_code ec;
   // The rename would replace a write-protected file; it stays as rewriting it in
   // place would leave it.
   const bool replacing = fs::exists(target, ec);

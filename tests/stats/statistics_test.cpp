@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -372,11 +373,15 @@ TEST_F(StatisticsTest, ADamagedFileIsKeptBesideTheNewOne) {
 
 TEST(StatisticsDeathTest, AFileThatCannotBeReadIsARunTimeError) {
   ScopedTempDir dir(true);
-  fs::create_directory("ZIRPEL.STS");
   CreateFileFilters();
   InitTrainer();
   StatsFileName = "ZIRPEL.STS";
-  EXPECT_EXIT(LoadStatistics(), ExitedNonZero, "Laufzeitfehler");
+  fs::create_directory("ZIRPEL.STS");
+  EXPECT_EXIT(LoadStatistics(), ExitedNonZero, "Laufzeitfehler 5");
+  // A pipe of that name would block the start for ever.
+  fs::remove("ZIRPEL.STS");
+  ASSERT_EQ(mkfifo("ZIRPEL.STS", 0600), 0);
+  EXPECT_EXIT(LoadStatistics(), ExitedNonZero, "Laufzeitfehler 5: ZIRPEL.STS");
 }
 
 // --- saving safely ---
@@ -423,6 +428,19 @@ TEST_F(StatisticsTest, SavingRespectsThePermissionsOfThePreviousFile) {
   EXPECT_EXIT(SaveAsOrdinaryUser(), ExitedNonZero, "Laufzeitfehler 5: ZIRPEL.STS \\(");
   EXPECT_EQ(ReadAll("ZIRPEL.STS"), previous);
   EXPECT_FALSE(fs::exists("ZIRPEL.STS.tmp"));
+}
+
+TEST_F(StatisticsTest, ALinkedFileIsReplacedWhereItLies) {
+  fs::create_directory("elsewhere");
+  fs::create_symlink("elsewhere/ZIRPEL.STS", "ZIRPEL.STS"); // dangling until the first save
+  SaveStatistics();
+  Tempo = 120;
+  SaveStatistics();
+  EXPECT_TRUE(fs::is_symlink("ZIRPEL.STS"));
+  EXPECT_EQ(fs::file_size("elsewhere/ZIRPEL.STS"), DefaultSize);
+  Restart();
+  LoadStatistics();
+  EXPECT_EQ(Tempo, 120);
 }
 
 // --- the record ---
