@@ -14,5 +14,7 @@
 std::string FindDataFile(const std::string &name);
 
 // Reads the file into data, but never more than limit + 1 bytes: data longer than
-// limit means the file is too long. False when it cannot be opened or read.
+// limit means the file is too long. False when it cannot be opened (a name that is
+// not a regular file cannot); a read error after opening ends the program as a
+// run-time error.
 bool ReadDataFile(const std::string &fileName, std::vector<uint8_t> &data, size_t limit);

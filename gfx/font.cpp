@@ -64,6 +64,7 @@ void AllocFont(uint8_t slot, uint16_t size) {
 }
 
 void LoadFont(uint8_t slot, const std::string &fileName) {
+  if (slot >= FontSlotCount) return;
   std::vector<uint8_t> data;
   // A file without a whole glyph table, or beyond the 16-bit offsets, is no font.
   if (!ReadDataFile(fileName, data, FontMaxSize) || data.size() < FontHeaderSize ||

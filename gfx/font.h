@@ -25,7 +25,8 @@ extern std::array<NFontSlot, FontSlotCount> Fonts;
 
 // Loads a whole font file into a slot. A file that cannot be opened, is shorter
 // than its glyph table or longer than 65 535 bytes ends the program through
-// FatalErrorHook with the three-line "Die Datei ..." message.
+// FatalErrorHook with the three-line "Die Datei ..." message. Slot numbers
+// beyond the 16 slots are ignored by the slot operations.
 void LoadFont(uint8_t slot, const std::string &fileName);
 // Empties the slot, then gives it a zeroed block of size bytes (no glyphs).
 void AllocFont(uint8_t slot, uint16_t size);

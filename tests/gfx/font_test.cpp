@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -226,6 +227,27 @@ TEST_F(FontFileTest, UnusableFilesEndWithTheThreeLineMessage) {
   const std::string largest = Write("largest.chr", std::vector<uint8_t>(FontMaxSize));
   EXPECT_EQ(FatalMessageOf([&] { LoadFont(0, largest); }), "");
   EXPECT_EQ(Fonts[0].Size, FontMaxSize);
+}
+
+TEST_F(FontFileTest, NamesThatAreNoRegularFileCannotBeOpened) {
+  // A directory, and a pipe that would block the start if it were opened.
+  const std::filesystem::path dir = Dir / "dir.chr", pipe = Dir / "pipe.chr";
+  std::filesystem::create_directory(dir);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string &name : {dir.string(), pipe.string()})
+    EXPECT_EQ(FatalMessageOf([&] { LoadFont(0, name); }), FileNotFoundMessage(name));
+}
+
+TEST_F(FontFileTest, SlotsBeyondTheSixteenAreIgnored) {
+  LoadFont(FontSlotCount, Write("ok.chr", TestFontFile()));
+  for (int slot = 0; slot < FontSlotCount; ++slot)
+    EXPECT_EQ(bool(Fonts[slot].Block), slot == 2) << slot; // 2: the fixture's font
+}
+
+TEST(FontFileDeathTest, AReadErrorAfterOpeningIsARunTimeError) {
+  // Opens as a regular file, but reading its first bytes fails.
+  EXPECT_EXIT(LoadFont(0, "/proc/self/mem"), ::testing::ExitedWithCode(rtDiskRead),
+              "Laufzeitfehler 100: /proc/self/mem");
 }
 
 } // namespace

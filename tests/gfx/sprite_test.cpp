@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -104,6 +105,12 @@ TEST_F(SpriteTest, MissingOrOversizedFileIsFatal) {
   file = SpriteFile(SpriteSignature, 1, {{1, 65517}});
   EXPECT_EQ(FatalMessageOf([&] { LoadSprites(Table, Write(file)); }), "");
   EXPECT_EQ(Loaded(), 1);
+}
+
+TEST_F(SpriteTest, APipeOfThatNameCannotBeOpened) {
+  const std::string pipe = (Dir / "pipe.spr").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(FatalMessageOf([&] { LoadSprites(Table, pipe); }), FileNotFoundMessage(pipe));
 }
 
 TEST_F(SpriteTest, MessageNamesTheFileInQuotes) {

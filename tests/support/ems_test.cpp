@@ -99,8 +99,9 @@ TEST(EmsStartUp, NoStorageEndsTheProgramWithTheMessage) {
         InitEms();
       },
       ::testing::ExitedWithCode(1),
-      "###Kein EMS vorhanden\\.\\s+Das Programm ben.+tigt EMS, um\\s+ordnungsgem.+ss zu "
-      "funktionieren\\.");
+      // The console shows the text in UTF-8.
+      "###Kein EMS vorhanden\\.\r\n   Das Programm ben\xC3\xB6tigt EMS, um\r\n"
+      "   ordnungsgem\xC3\xA4ss zu funktionieren\\.\n");
 }
 
 } // namespace
