@@ -2,6 +2,7 @@
 // and auto-repeating icon buttons.
 #include "gfx/draw.h"
 #include "gfx/sprite.h"
+#include "gui/control_fixture.h"
 #include "gui/desktop.h"
 #include "gui/screen_fixture.h"
 #include "gui/view.h"
@@ -381,6 +382,32 @@ TEST_F(WindowTest, AnAutoRepeatButtonRepeatsFromTheFifthTickUntilReleasedOrLeft)
     for (size_t i = 1; i < owner.Times.size(); ++i)
       EXPECT_GE(owner.Times[i], TickTime(double(i + 5))); // ticks 6, 7, ...
     Platform = &Machine;
+  }
+}
+
+// The title is centred in its bar, rounding towards zero; one longer than the bar
+// starts left of it and is cut at both ends of the bar.
+TEST_F(RootTest, TheTitleIsCentredInItsBarAndALongOneIsCutOnBothSides) {
+  struct Case {
+    int TitleWidth, StartX; // StartX relative to the 100-pixel bar
+  } cases[] = {{30, 35}, {99, 0}, {131, -15}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.TitleWidth);
+    std::string title = TextOfWidth(c.TitleWidth);
+    ASSERT_EQ(TextWidth(title, UiFont()), c.TitleWidth);
+    auto *w = new NWindow(R(40, 40, 139, 99), wfTitle, title);
+    Root->Insert(w);
+    RedrawView(Root.get());
+    const int row = 40 + 4;
+    // Each 'x' of the test font inks five columns on a six-column pitch.
+    for (int x = 0; x < 100; ++x) {
+      int k = (x - c.StartX) / 6, col = (x - c.StartX) % 6;
+      bool inked = x >= c.StartX && k < c.TitleWidth / 6 && col < 5;
+      EXPECT_EQ(Pixel(40 + x, row), inked ? 15 : 4) << "bar column " << x;
+    }
+    EXPECT_EQ(Pixel(39, row), 7);
+    EXPECT_EQ(Pixel(140, row), 7);
+    delete w;
   }
 }
 
