@@ -19,8 +19,8 @@ namespace {
 std::unique_ptr<NPlatform> OwnPlatform;
 } // namespace
 
-// Each step joins the sequence at its place; the steps of units that do not exist yet
-// are marked where they belong.
+// One function per step, in the order they run: the order is observable (expanded
+// memory before anything is drawn, the defaults before the statistics file).
 
 void StartModules() {
   // Run-time support: the platform (window, keyboard, clock, speaker) comes first.

@@ -284,9 +284,8 @@ static void WriteRecord(NByteWriter &out) {
   }
 }
 
-// Removes the temporary file and ends the program with the error of the failed step.
-// Ends the program with the run-time error of a failed save; the message says
-// whether an earlier file is still there.
+// Removes the temporary file and ends the program with the run-time error of a failed
+// save; the message says whether an earlier file is still there.
 [[noreturn]] static void SaveFailed(const fs::path &temp, int err, const std::string &what) {
   std::error_code ignored;
   fs::remove(temp, ignored);
