@@ -98,9 +98,12 @@ void NButton::HandleEvent(uint16_t kind, uint16_t data) {
     State |= sfRedraw;
     // Released inside: the click. Still held: the pointer left the button, and the
     // move belongs to the owner.
-    if (!LeftHeld())
+    if (!LeftHeld()) {
+      // Shown released before the command runs: the command may open a box that
+      // saves the screen under it, and the button would stay pressed in that copy.
+      RedrawView(this);
       Owner->HandleEvent(evCommand, Command);
-    else
+    } else
       Owner->HandleEvent(evMouse, data);
   } else {
     NView::HandleEvent(kind, data);

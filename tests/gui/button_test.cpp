@@ -6,6 +6,7 @@
 #include "control_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 
@@ -54,6 +55,32 @@ TEST_F(ButtonTest, PressAndReleaseInsideSendsTheCommandOnce) {
   EXPECT_EQ(Owner->Of(evCommand), std::vector<uint16_t>{cmPush});
   EXPECT_FALSE(b->Pressed);
   EXPECT_EQ(Owner->Current, b); // pressing took the focus
+}
+
+// The command may open a box that saves the screen under it: by then the button
+// must already show itself released, or the copy keeps it pressed.
+TEST_F(ButtonTest, TheButtonShowsItselfReleasedBeforeItsCommandRuns) {
+  struct NSnapshotOwner : NView {
+    using NView::NView;
+    void HandleEvent(uint16_t kind, uint16_t data) override {
+      if (kind == evCommand && data == cmPush) OnCommand();
+      NView::HandleEvent(kind, data);
+    }
+    std::function<void()> OnCommand;
+  };
+  auto *owner = new NSnapshotOwner(MakeRect(20, 130, 219, 189));
+  Root->Insert(owner);
+  auto *b = new NButton(10, 10, "OK", cmPush);
+  owner->Insert(b);
+  std::vector<uint8_t> atCommand;
+  owner->OnCommand = [&] { atCommand = Screen(); };
+  Machine.ScriptClick(10000, int16_t(20 + 20), int16_t(130 + 15));
+  Run();
+  ASSERT_FALSE(atCommand.empty());
+  const std::vector<uint8_t> released = Screen(); // after the idle pass
+  for (int y = b->AbsoluteY(); y <= b->AbsoluteY() + b->Bounds.Height() - 1; ++y)
+    for (int x = b->AbsoluteX(); x <= b->AbsoluteX() + b->Bounds.Width() - 1; ++x)
+      ASSERT_EQ(atCommand[y * FrameWidth + x], released[y * FrameWidth + x]) << x << "," << y;
 }
 
 TEST_F(ButtonTest, MovingOutWhileHeldReleasesWithoutCommand) {
