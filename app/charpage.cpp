@@ -1,6 +1,6 @@
 #include "app/charpage.h"
 
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "engine/morse.h"
 #include "gui/button.h"
 #include "gui/inputline.h"

@@ -1,7 +1,7 @@
 #include "app/speedpage.h"
 
 #include "app/numberfield.h"
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "engine/keyer.h"
 #include "gui/button.h"
 #include "gui/inputline.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/desktop.h"
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "gfx/graphics.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
@@ -39,6 +39,11 @@ void StartModules() {
   InitGui();
   CreateFileFilters(); // the file dialog's start-up
   InitTrainer();
+}
+
+void InitTrainer() {
+  ResetStatistics();
+  SetDefaultSettings();
 }
 
 void SeedFromClock() {

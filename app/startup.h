@@ -8,6 +8,8 @@ int RunProgram();
 // --- start-up ---
 // Start-up of the modules in their fixed order, ending with InitTrainer.
 void StartModules();
+// The trainer's start-up: every setting and statistics table at its default.
+void InitTrainer();
 // The random generator, seeded once from the time of day.
 void SeedFromClock();
 // The 320 x 200 16-colour screen.

@@ -1,6 +1,6 @@
 #include "app/tonepage.h"
 
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "app/speedpage.h"
 #include "gui/button.h"
 #include "gui/scrollbar.h"

@@ -10,7 +10,7 @@
 // the same marks rendered at exact stream positions and measured the same way.
 #include "app/desktop.h"
 #include "app/numberfield.h"
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "app/settingswindow.h"
 #include "app/speedpage.h"
 #include "app/startup.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "engine/morse.h"
 #include "platform/platform.h"
 

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "app/settings.h"
+#include "engine/settings.h"
 
 const char Repertoire[RepertoireSize + 1] = "abcdefghijklmnopqrstuvwxyz\x84\x94\x81$\x82"
                                             "0123456789.:-(),?/'=+;_";

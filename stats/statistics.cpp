@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "engine/keyer.h"
 #include "engine/morse.h"
 #include "support/utils.h"

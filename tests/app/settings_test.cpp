@@ -1,11 +1,11 @@
-#include "app/settings.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "app/startup.h"
 #include "engine/keyer.h"
 #include "engine/morse.h"
+#include "engine/settings.h"
 #include "stats/statistics.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/charpage.h"
 #include "app/desktop.h"
 #include "app/numberfield.h"
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "app/speedpage.h"
 #include "app/startup.h"
 #include "app/tonepage.h"

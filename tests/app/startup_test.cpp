@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "engine/keyer.h"
 #include "platform/headless_platform.h"
 #include "stats/statistics.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "engine/morse.h"
 #include "platform/headless_platform.h"
 

@@ -5,7 +5,7 @@
 #include <bit>
 #include <set>
 
-#include "app/settings.h"
+#include "engine/settings.h"
 
 namespace {
 

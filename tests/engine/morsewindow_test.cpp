@@ -1,6 +1,6 @@
 #include "engine/morsewindow.h"
 
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "engine/keyer.h"
 #include "gui/control_fixture.h"
 

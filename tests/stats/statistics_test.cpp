@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/settings.h"
 #include "engine/keyer.h"
 #include "engine/morse.h"
+#include "engine/settings.h"
 #include "support/temp_dir.h"
 #include "support/utils.h"
 
@@ -76,7 +76,8 @@ protected:
   void SetUp() override { Restart(); }
   static void Restart() {
     CreateFileFilters();
-    InitTrainer();
+    ResetStatistics();
+    SetDefaultSettings();
     StatsFileName = "ZIRPEL.STS";
     StatsNeedBackup = false;
   }
@@ -374,7 +375,8 @@ TEST_F(StatisticsTest, ADamagedFileIsKeptBesideTheNewOne) {
 TEST(StatisticsDeathTest, AFileThatCannotBeReadIsARunTimeError) {
   ScopedTempDir dir(true);
   CreateFileFilters();
-  InitTrainer();
+  ResetStatistics();
+  SetDefaultSettings();
   StatsFileName = "ZIRPEL.STS";
   fs::create_directory("ZIRPEL.STS");
   EXPECT_EXIT(LoadStatistics(), ExitedNonZero, "Laufzeitfehler 5");

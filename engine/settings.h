@@ -34,7 +34,7 @@ constexpr int16_t MinTonePitch = 0, MaxTonePitch = 3000;
 
 // The file dialog's start-up: FileFilters created empty.
 void CreateFileFilters();
-// The trainer's start-up: every setting and table at its default, UnitMicros computed,
-// the four predefined combinations, CharSet = "Alle Zeichen", the two file filters
-// appended to FileFilters (created first if it does not exist).
-void InitTrainer();
+// Every setting at its default, UnitMicros computed, the four predefined combinations,
+// CharSet = "Alle Zeichen", the two file filters appended to FileFilters (created first
+// if it does not exist).
+void SetDefaultSettings();

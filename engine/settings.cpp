@@ -1,7 +1,6 @@
-#include "app/settings.h"
+#include "engine/settings.h"
 
 #include "engine/keyer.h"
-#include "stats/statistics.h"
 
 std::string TestText = "vvv";
 int16_t Tempo = 30;
@@ -17,9 +16,8 @@ void CreateFileFilters() {
   FileFilters = std::make_unique<NCollection>(FileFilterCapacity);
 }
 
-void InitTrainer() {
+void SetDefaultSettings() {
   TextFileDir.clear();
-  ResetStatistics();
   TestText = "vvv";
   Tempo = 30;
   CharPause = 10;
