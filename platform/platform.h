@@ -94,6 +94,9 @@ public:
   // Short click for a wrong key: ClickHz for ClickMicros, then the tone is off
   // (this also cuts a tone that was sounding).
   virtual void Click() = 0;
+  // Microseconds after which a tone change is heard: the output latency of the
+  // sound device (0 when silent). Reaction times count from when a sound is heard.
+  virtual uint32_t ToneLatencyMicros() { return 0; }
 
   // --- mouse ---
   virtual bool MousePresent() = 0;

@@ -1,6 +1,6 @@
 #include "platform/sdl_platform.h"
 
-#include "platform/audio.h"
+#include "platform/sdl_audio.h"
 
 #include <SDL.h>
 
@@ -21,9 +21,6 @@ extern "C" void OnQuitSignal(int) {
 constexpr int QuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 constexpr int StartScale = 3;
-// Asked of the device: about 5 ms (SDL's default buffer is far too long).
-constexpr int WantedRate = 48000;
-constexpr int WantedBufferSamples = 256;
 
 int FloorDiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -33,7 +30,7 @@ class NSdlPlatform final : public NPlatform {
 public:
   NSdlPlatform();
   ~NSdlPlatform() override;
-  void OpenAudio();
+  void OpenAudio() { Audio.Open(); }
 
   bool OpenGraphics() override;
   void CloseGraphics() override;
@@ -54,12 +51,11 @@ public:
   void IdleWait() override;
   bool QuitRequested() override;
 
-  void SetCapture(NAudioCapture capture);
-  int SampleRate() const { return Output ? Output->SampleRate() : 0; }
-  uint32_t Latency() const { return Output ? Output->Latency() : 0; }
+  uint32_t ToneLatencyMicros() override { return Audio.Latency(); }
+  void SetCapture(NAudioCapture capture) { Audio.SetCapture(std::move(capture)); }
+  int SampleRate() const { return Audio.SampleRate(); }
 
 private:
-  static void SDLCALL AudioCallback(void *self, Uint8 *stream, int len);
   uint64_t Micros() const;
   void Pump();
   void Handle(const SDL_Event &e);
@@ -83,11 +79,7 @@ private:
   bool Quit = false;
   NUnitTimeline Timeline;
   uint16_t Tone = 0;
-  SDL_AudioDeviceID Device = 0;
-  std::unique_ptr<NToneOutput> Output;
-  NAudioCapture Capture;  // changed with the device locked
-  bool Clockless = false; // a driver without a device clock, paced by the callback
-  uint64_t PaceStart = 0, Delivered = 0;
+  NSdlAudio Audio{Start};
 };
 
 NSdlPlatform::NSdlPlatform() {
@@ -101,56 +93,11 @@ NSdlPlatform::NSdlPlatform() {
 
 NSdlPlatform::~NSdlPlatform() {
   CloseGraphics();
-  if (Device) SDL_CloseAudioDevice(Device);
+  Audio.Close();
   SDL_Quit();
   for (size_t i = 0; i < std::size(QuitSignals); ++i)
     sigaction(QuitSignals[i], &OldActions[i], nullptr);
   if (Platform == this) Platform = nullptr;
-}
-
-// Without a device the program runs silently.
-void NSdlPlatform::OpenAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec want = {}, have = {};
-  want.freq = WantedRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = WantedBufferSamples;
-  want.callback = AudioCallback;
-  want.userdata = this;
-  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (!Device) return;
-  // SDL's dummy and disk drivers play nothing and ask for samples a little
-  // faster than they would play: the callback paces them to the monotonic
-  // clock, and the stream keeps the nominal rate.
-  const char *driver = SDL_GetCurrentAudioDriver();
-  Clockless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
-  Output = std::make_unique<NToneOutput>(have.freq, OutputLatencyMicros(have.freq, have.samples),
-                                         !Clockless);
-  SDL_PauseAudioDevice(Device, 0);
-}
-
-void SDLCALL NSdlPlatform::AudioCallback(void *self, Uint8 *stream, int len) {
-  auto *p = static_cast<NSdlPlatform *>(self);
-  auto *samples = reinterpret_cast<int16_t *>(stream);
-  size_t count = static_cast<size_t>(len) / sizeof(int16_t);
-  uint64_t now = p->Micros();
-  if (p->Clockless) {
-    if (p->Delivered == 0) p->PaceStart = now;
-    uint64_t due = p->PaceStart + p->Delivered * 1000000 / p->Output->SampleRate();
-    if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
-    now = std::max(now, due);
-    p->Delivered += count;
-  }
-  p->Output->Fill(samples, count, now);
-  if (p->Capture) p->Capture(samples, count);
-}
-
-void NSdlPlatform::SetCapture(NAudioCapture capture) {
-  if (Device) SDL_LockAudioDevice(Device);
-  Capture = std::move(capture);
-  if (Device) SDL_UnlockAudioDevice(Device);
 }
 
 // --- video ------------------------------------------------------------------
@@ -386,7 +333,7 @@ void NSdlPlatform::SendTone(uint16_t hz) {
   uint64_t stamp = Timeline.Stamp(Micros());
   if (hz == Tone) return;
   Tone = hz;
-  if (Output) Output->Change(stamp, hz, Timeline.UnitLength());
+  Audio.Change(stamp, hz, Timeline.UnitLength());
 }
 
 void NSdlPlatform::ToneOn(uint16_t hz) {
@@ -400,7 +347,7 @@ void NSdlPlatform::ToneOff() {
 void NSdlPlatform::Click() {
   uint64_t stamp = Timeline.Stamp(Micros());
   Tone = 0;
-  if (Output) Output->Click(stamp);
+  Audio.Click(stamp);
 }
 
 NSdlPlatform *AsSdl(NPlatform &platform) {
@@ -441,7 +388,7 @@ int AudioSampleRate(NPlatform &platform) {
 
 uint32_t AudioLatencyMicros(NPlatform &platform) {
   NSdlPlatform *p = AsSdl(platform);
-  return p ? p->Latency() : 0;
+  return p ? p->ToneLatencyMicros() : 0;
 }
 
 // --- input mapping ----------------------------------------------------------

@@ -2,15 +2,10 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/sdl_audio.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-
-// Receives exactly the mono 16-bit samples handed to the audio device, in order,
-// from SDL's audio thread (so the receiver must be thread-safe and quick).
-using NAudioCapture = std::function<void(const int16_t *samples, size_t count)>;
 
 // Creates the SDL2 platform and installs handlers for SIGTERM, SIGINT and SIGHUP
 // (they make QuitRequested true). Returns nullptr when there is no display: SDL's
