@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "app/desktop.h"
@@ -64,8 +65,13 @@ void StartMouse() {
   MouseStart();
 }
 
-void LoadStatsFile() {
-  StatsFileName = "ZIRPEL.STS";
+void LoadStatsFile(const std::filesystem::path &directory) {
+  // Fixed once as an absolute path, so the save at the end reaches the directory the
+  // program started in whatever the current directory is by then.
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::absolute(directory / "ZIRPEL.STS", ec);
+  if (ec) RunTimeError(IoErrorNumber(ec.value(), false), "ZIRPEL.STS (" + ec.message() + ")");
+  StatsFileName = file.lexically_normal().string();
   LoadStatistics();
 }
 

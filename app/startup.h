@@ -2,6 +2,8 @@
 // they run. RunProgram runs them all; tests run single steps.
 #pragma once
 
+#include <filesystem>
+
 // The whole program: start-up, the desktop's loop, shutdown. Returns the exit code.
 int RunProgram();
 
@@ -15,8 +17,9 @@ void SeedFromClock();
 // The 320 x 200 16-colour screen.
 void StartGraphics();
 void StartMouse();
-// StatsFileName := "ZIRPEL.STS", then LoadStatistics.
-void LoadStatsFile();
+// StatsFileName := the absolute path of "ZIRPEL.STS" in directory (the current
+// directory when empty), then LoadStatistics.
+void LoadStatsFile(const std::filesystem::path &directory = {});
 
 // --- the main loop ---
 // Creates the main desktop, runs its loop until "Programmende" and disposes it with

@@ -42,7 +42,7 @@ extern int16_t TestCount;
 // Sums of Answers, Correct and TimeSum over CharStats, valid after ComputeTotals.
 extern int32_t SumAnswers, SumCorrect, SumTime;
 
-// The statistics file, in the current directory.
+// The statistics file; the start-up fixes it as an absolute path.
 extern std::string StatsFileName;
 // Beside the statistics file: the copy kept of a file that did not load cleanly.
 constexpr const char *StatsBackupExtension = ".BAK";

@@ -12,6 +12,7 @@
 #include "gui/window.h"
 #include "platform/headless_platform.h"
 #include "support/mouse.h"
+#include "support/picture.h"
 #include "support/utils.h"
 
 #include <gtest/gtest.h>
@@ -321,9 +322,7 @@ TEST_F(DesktopTest, AWindowAndTheOpenMainMenuAsAPicture) {
   // The menu's face colour just inside its frame, the framed third entry below it.
   EXPECT_EQ(Machine.Snapshot[(my + 3) * 320 + mx + 3], 8);
   std::memcpy(Machine.Framebuffer, Machine.Snapshot.data(), Pixels);
-  const std::string path = testing::TempDir() + "zirpel_desktop_menu.png";
-  ASSERT_TRUE(Machine.SavePng(path));
-  std::printf("picture: %s\n", path.c_str());
+  KeepPicture(Machine, "desktop_menu");
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include "app/charpage.h"
 #include "app/desktop.h"
 #include "app/numberfield.h"
-#include "engine/settings.h"
 #include "app/speedpage.h"
 #include "app/startup.h"
 #include "app/tonepage.h"
 #include "engine/keyer.h"
+#include "engine/settings.h"
 #include "gfx/sprite.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
@@ -20,6 +20,7 @@
 #include "platform/headless_platform.h"
 #include "support/collection.h"
 #include "support/mouse.h"
+#include "support/picture.h"
 #include "support/utils.h"
 
 #include <gtest/gtest.h>
@@ -228,11 +229,6 @@ protected:
     u.resize(std::min(u.size(), count));
     return u;
   }
-  std::string Picture(const std::string &name) {
-    std::string path = (std::filesystem::temp_directory_path() / name).string();
-    EXPECT_TRUE(Machine.SavePng(path));
-    return path;
-  }
 
   NCapturingPlatform Machine;
   std::unique_ptr<NMainDesktop> Desk;
@@ -279,7 +275,7 @@ TEST_F(SettingsWindowTest, EveryPageShowsItsControlsAndKeepsThemAcrossTabSwitche
   std::vector<std::string> titles;
   for (NTab *t = w->Notebook->Tabs; t; t = t->NextTab) titles.push_back(t->Title);
   EXPECT_EQ(titles, (std::vector<std::string>{"Geschwindigkeit", "Ton", "Zeichen"}));
-  Picture("settings_speed.png");
+  KeepPicture(Machine, "settings_speed");
 
   Retype(PageAt(w, 40, 73), "60", 2); // typed, not yet confirmed
   Click(Header(w, 1));
@@ -287,12 +283,12 @@ TEST_F(SettingsWindowTest, EveryPageShowsItsControlsAndKeepsThemAcrossTabSwitche
   EXPECT_EQ(w->Notebook->CurrentTab->Title, "Ton");
   // Leaving the page ended the editing there: the speed took effect.
   EXPECT_EQ(Tempo, 60);
-  Picture("settings_tone.png");
+  KeepPicture(Machine, "settings_tone");
 
   Click(Header(w, 2));
   Run();
   EXPECT_EQ(w->Notebook->CurrentTab->Title, "Zeichen");
-  Picture("settings_chars.png");
+  KeepPicture(Machine, "settings_chars");
 
   Click(Header(w, 0));
   Run();

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/settings.h"
 #include "engine/keyer.h"
+#include "engine/settings.h"
 #include "platform/headless_platform.h"
 #include "stats/statistics.h"
 #include "support/temp_dir.h"
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(StartupTest, AFirstRunWritesTheDefaultsAndASecondRunKeepsThem) {
   RunWithoutDesktop();
-  EXPECT_EQ(StatsFileName, "ZIRPEL.STS");
+  EXPECT_EQ(StatsFileName, (fs::canonical(dir.Path) / "ZIRPEL.STS").string());
   ASSERT_TRUE(fs::exists("ZIRPEL.STS"));
   EXPECT_EQ(fs::file_size("ZIRPEL.STS"), 926u);
   const std::string first = Bytes("ZIRPEL.STS");
@@ -78,4 +78,27 @@ TEST_F(StartupTest, EachStartBeginsWithFreshCollections) {
   StartModules();
   EXPECT_EQ(CharSetNames->Count(), 4);
   EXPECT_EQ(FileFilters->Count(), 2);
+}
+
+TEST_F(StartupTest, TheFileIsSavedWhereTheProgramStartedWhateverTheCurrentDirectoryIsLater) {
+  StartModules();
+  LoadStatsFile();
+  Tempo = 77;
+  ScopedTempDir elsewhere{true};
+  SaveStatsFile();
+  EXPECT_FALSE(fs::exists(elsewhere.Path / "ZIRPEL.STS"));
+  EXPECT_FALSE(fs::exists("ZIRPEL.STS"));
+  fs::current_path(dir.Path);
+  LoadStatsFile();
+  EXPECT_EQ(Tempo, 77);
+}
+
+TEST_F(StartupTest, AnotherDirectoryCanHoldTheFile) {
+  ScopedTempDir user;
+  StartModules();
+  LoadStatsFile(user.Path / "sub/..");
+  EXPECT_EQ(StatsFileName, (user.Path / "ZIRPEL.STS").string());
+  SaveStatsFile();
+  EXPECT_TRUE(fs::exists(user.Path / "ZIRPEL.STS"));
+  EXPECT_FALSE(fs::exists("ZIRPEL.STS"));
 }

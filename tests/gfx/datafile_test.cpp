@@ -4,6 +4,7 @@
 #include "gfx/datafile.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -106,16 +107,11 @@ TEST_F(GfxTest, ProgramSpritesSupplyEveryImageTheToolkitUses) {
 
 TEST(DataFileLookup, CurrentDirectoryFirstThenTheDataDirectories) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "zirpel_datafile_lookup";
-  fs::create_directories(dir);
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
+  ScopedTempDir dir{true};
   EXPECT_EQ(FindDataFile("system.chr"), DataDir + "/system.chr");
   std::ofstream("system.chr") << "x";
   EXPECT_EQ(FindDataFile("system.chr"), "system.chr");
   EXPECT_EQ(FindDataFile("no-such-file.dat"), "no-such-file.dat");
-  fs::current_path(old);
-  fs::remove_all(dir);
 }
 
 } // namespace

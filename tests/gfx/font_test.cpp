@@ -1,6 +1,7 @@
 #include "gfx_fixture.h"
 
 #include "gfx/font.h"
+#include "support/temp_dir.h"
 
 #include <cstring>
 #include <filesystem>
@@ -179,24 +180,14 @@ TEST_F(FontTest, GlyphsReachingBeyondTheBlockAreSkipped) {
 
 class FontFileTest : public FontTest {
 protected:
-  void SetUp() override {
-    FontTest::SetUp();
-    Dir = std::filesystem::temp_directory_path() /
-          ("zirpel_font_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(Dir);
-    FontTest::TearDown();
-  }
   std::string Write(const std::string &name, const std::vector<uint8_t> &bytes) {
     const std::string path = (Dir / name).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
-  std::filesystem::path Dir;
+  ScopedTempDir Temp;
+  std::filesystem::path Dir = Temp.Path;
 };
 
 TEST_F(FontFileTest, LoadKeepsTheFileAsItIs) {

@@ -2,6 +2,7 @@
 
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,17 +25,6 @@ std::vector<uint8_t> SpriteFile(const std::string &signature, uint16_t count,
 
 class SpriteTest : public GfxTest {
 protected:
-  void SetUp() override {
-    GfxTest::SetUp();
-    Dir = std::filesystem::temp_directory_path() /
-          ("zirpel_sprite_" +
-           std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(Dir);
-    GfxTest::TearDown();
-  }
   std::string Write(const std::vector<uint8_t> &bytes) {
     const std::string path = (Dir / "test.spr").string();
     std::ofstream(path, std::ios::binary)
@@ -46,7 +36,8 @@ protected:
     for (const uint8_t *p : Table) n += p != nullptr;
     return n;
   }
-  std::filesystem::path Dir;
+  ScopedTempDir Temp;
+  std::filesystem::path Dir = Temp.Path;
   NSpriteTable Table{};
 };
 

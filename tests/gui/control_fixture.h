@@ -9,6 +9,7 @@
 #include "gui/toolkit.h"
 #include "gui/view.h"
 #include "screen_fixture.h"
+#include "support/picture.h"
 #include "support/utils.h"
 
 #include <gtest/gtest.h>
@@ -133,13 +134,8 @@ protected:
     Machine.ScriptMouse(Machine.Now(), x, y, buttons);
     PollMouse();
   }
-  // With ZIRPEL_PICTURES naming a directory, the screen is saved there as name.png
-  // (with the pointer), so that a run can be looked at.
-  void KeepPicture(const std::string &name) {
-    if (const char *dir = std::getenv("ZIRPEL_PICTURES")) {
-      EXPECT_TRUE(Machine.SavePng((std::filesystem::path(dir) / (name + ".png")).string()));
-    }
-  }
+  // The screen with the pointer, saved when pictures are asked for.
+  void KeepPicture(const std::string &name) { ::KeepPicture(Machine, name); }
 };
 
 // The same with a screen-sized root view that records what reaches it; the controls

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,16 +162,12 @@ uint32_t BE32(const uint8_t *p) {
 }
 
 struct NImageFixture : NHeadlessFixture {
-  std::filesystem::path Dir;
+  ScopedTempDir Temp;
+  std::filesystem::path Dir = Temp.Path;
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() /
-          ("zirpel-headless-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Dir);
     ASSERT_TRUE(P.OpenGraphics());
     for (int i = 0; i < FrameWidth * FrameHeight; ++i) P.Framebuffer[i] = uint8_t(i % 17);
   }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
   // The pixel's colour as the default palette shows it (index 16 shows as 0).
   std::array<uint8_t, 3> Expected(int i) const { return DefaultPalette[(i % 17) & 15]; }
 };

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -242,9 +244,8 @@ TEST_F(NSdlFixture, ToneReachesTheCaptureHookWithTheDummyAudioDriver) {
 }
 
 TEST_F(NSdlFixture, TheDiskAudioDriverWritesWhatTheHookSees) {
-  auto dir = std::filesystem::temp_directory_path() / ("zirpel-sdl-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  auto file = dir / "audio.raw";
+  ScopedTempDir dir;
+  auto file = dir.Path / "audio.raw";
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "5", 1);
   Create("disk");
@@ -258,7 +259,6 @@ TEST_F(NSdlFixture, TheDiskAudioDriverWritesWhatTheHookSees) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::fread(written.data(), sizeof(int16_t), written.size(), f), written.size());
   std::fclose(f);
-  std::filesystem::remove_all(dir);
   // While the device is still paused SDL writes silence without asking for samples,
   // so the file may start with more silence than the hook saw: align on the tone.
   const auto toneInCapture = std::find_if(capture.Samples.begin(), capture.Samples.end(),

@@ -1,8 +1,11 @@
-// A fresh directory for one test, removed again at its end. Entering it makes it the
+// A fresh directory for one test, made with a unique name (mkdtemp) so that tests
+// running at the same time never share one, and removed again at its end. Entering it makes it the
 // current directory for the test (as a user starting the program there) and goes back
 // afterwards.
 #pragma once
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -11,11 +14,11 @@
 class ScopedTempDir {
 public:
   explicit ScopedTempDir(bool enter = false) {
-    static int counter = 0;
-    Path = std::filesystem::temp_directory_path() /
-           ("zirpel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(Path);
-    std::filesystem::create_directories(Path);
+    std::string name = (std::filesystem::temp_directory_path() / "zirpel-test-XXXXXX").string();
+    if (!::mkdtemp(name.data()))
+      throw std::filesystem::filesystem_error("mkdtemp", name,
+                                              std::error_code(errno, std::generic_category()));
+    Path = name;
     if (enter) {
       home = std::filesystem::current_path();
       std::filesystem::current_path(Path);
