@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Zirpel if needed and starts it in the current directory
-# (its statistics file ZIRPEL.STS lives there).
+# Builds the program and its data if needed and starts it in the current directory
+# (its statistics file ZIRPEL.STS lives there). Arguments go to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-exec "$root/build/zirpel" "$@"
+ZIRPEL_TARGET=zirpel "$root/scripts/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+exec "$root/build/bin/zirpel" "$@"

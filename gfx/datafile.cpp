@@ -15,9 +15,10 @@ std::string FindDataFile(const std::string &name) {
   std::error_code ec;
   std::vector<fs::path> places{fs::path(name)};
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) places.push_back(exe.parent_path() / name);
-  places.push_back(fs::path(ZIRPEL_INSTALL_DATA_DIR) / name);
-  places.push_back(fs::path(ZIRPEL_BUILD_DATA_DIR) / name);
+  if (!ec) {
+    places.push_back(exe.parent_path() / ZIRPEL_DATA_FROM_BIN / name);
+    places.push_back(exe.parent_path() / name);
+  }
   for (const fs::path &p : places)
     if (fs::is_regular_file(p, ec)) return p.string();
   return name;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-// The path of a data file: the current directory first, then the executable's
-// directory, the installed data directory and the build tree's data directory
-// (test programs run in their own build folders). The plain name when none has it,
-// so that opening it fails with that name in the message.
+// The path of a data file: the current directory first, then the data directory
+// beside the executable's (../share/zirpel from bin/, in the build tree as in an
+// installation), then the executable's own directory. The plain name when none
+// has it, so that opening it fails with that name in the message.
 std::string FindDataFile(const std::string &name);
 
 // Reads the file into data, but never more than limit + 1 bytes: data longer than

@@ -2,6 +2,7 @@
 # Installs what the build needs (Debian packages) when it is missing, then
 # configures and builds into the given directory.
 # Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments...]
+# With ZIRPEL_TARGET set, only that target (and what it needs) is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
@@ -22,4 +23,4 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$root" -B "$build" "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" ${ZIRPEL_TARGET:+--target "$ZIRPEL_TARGET"}

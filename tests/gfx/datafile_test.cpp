@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string DataDir = ZIRPEL_BUILD_DATA_DIR;
+const std::string DataDir = ZIRPEL_TEST_DATA_DIR;
 
 class ProgramFontTest : public GfxTest {
 protected:
@@ -105,10 +105,13 @@ TEST_F(GfxTest, ProgramSpritesSupplyEveryImageTheToolkitUses) {
   }
 }
 
-TEST(DataFileLookup, CurrentDirectoryFirstThenTheDataDirectories) {
+// The test program lies in the build tree's tests/ folder, beside bin/: it finds
+// the data the way the installed program does, from its own place.
+TEST(DataFileLookup, CurrentDirectoryFirstThenTheDataDirectoryBesideTheExecutable) {
   namespace fs = std::filesystem;
-  ScopedTempDir dir{true};
-  EXPECT_EQ(FindDataFile("system.chr"), DataDir + "/system.chr");
+  ScopedTempDir dir(true);
+  EXPECT_TRUE(fs::equivalent(FindDataFile("system.chr"), DataDir + "/system.chr"));
+  EXPECT_TRUE(fs::equivalent(FindDataFile("std256.spr"), DataDir + "/std256.spr"));
   std::ofstream("system.chr") << "x";
   EXPECT_EQ(FindDataFile("system.chr"), "system.chr");
   EXPECT_EQ(FindDataFile("no-such-file.dat"), "no-such-file.dat");
