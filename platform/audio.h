@@ -7,8 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
+
+// Receives exactly the mono 16-bit samples handed to the audio device, in order,
+// from the audio thread (so the receiver must be thread-safe and quick).
+using NAudioCapture = std::function<void(const int16_t *samples, size_t count)>;
 
 // Peak level of the tone relative to full scale: moderate.
 constexpr double ToneLevel = 0.3;

@@ -12,10 +12,6 @@
 #include <functional>
 #include <memory>
 
-// Receives exactly the mono 16-bit samples handed to the audio device, in order,
-// from SDL's audio thread (so the receiver must be thread-safe and quick).
-using NAudioCapture = std::function<void(const int16_t *samples, size_t count)>;
-
 class NSdlAudio {
 public:
   // Stamps and the device's request times are microseconds since `start`.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/sdl_audio.h"
+#include "platform/audio.h"
 
 #include <cstdint>
 #include <memory>
