@@ -1,6 +1,7 @@
 #include "app/desktop.h"
 
 #include "app/settingswindow.h"
+#include "app/statswindow.h"
 #include "gfx/sprite.h"
 #include "gui/menu.h"
 #include "gui/msgbox.h"
@@ -43,9 +44,7 @@ void NMainDesktop::RunCommand(uint16_t code) {
     // The text-practice window is not built yet.
     break;
   case cmSettings: window = new NSettingsWindow(); break;
-  case cmStatistics:
-    // The statistics window is not built yet.
-    break;
+  case cmStatistics: window = new NStatsWindow(); break;
   case cmInfo: MessageBox(0, "  Zirpel V1.0", GuiImages[InfoIcon], ButtonsOK); break;
   case cmQuit: State |= sfEndModal | sfClosing; break;
   default: break; // menu dismissed

@@ -25,6 +25,11 @@ int16_t TestCount = 0;
 int32_t SumAnswers = 0, SumCorrect = 0, SumTime = 0;
 std::string StatsFileName = "ZIRPEL.STS";
 bool StatsNeedBackup = false;
+uint32_t TestChangeCount = 0;
+
+void NoteTestChange() {
+  ++TestChangeCount;
+}
 
 CharStat *CharStatOf(uint8_t ch) {
   if (ch < FirstStatChar || ch > LastStatChar) return nullptr;
@@ -38,6 +43,7 @@ void ResetStatistics() {
   ProgressCount = 0;
   TestList.fill(TestRecord{});
   TestCount = 0;
+  NoteTestChange();
 }
 
 void ComputeTotals() {
@@ -89,6 +95,7 @@ void AddTest(int16_t tempo, int16_t chars, uint8_t kind) {
   }
   TestList[TestCount] = TestRecord{tempo, chars, kind, 0};
   ++TestCount;
+  NoteTestChange();
 }
 
 void RemoveTest(int index) {
@@ -96,6 +103,7 @@ void RemoveTest(int index) {
   std::copy(TestList.begin() + index + 1, TestList.begin() + TestCount, TestList.begin() + index);
   --TestCount;
   TestList[TestCount] = TestRecord{};
+  NoteTestChange();
 }
 
 // --- the file ---

@@ -61,6 +61,11 @@ void RecordAnswer(uint8_t ch, int32_t ticks, bool hadError);
 void AddTest(int16_t tempo, int16_t chars, uint8_t kind);
 // Removes test index and moves the later ones down; an index outside the list does nothing.
 void RemoveTest(int index);
+// Rises by one at every change of TestList, so that a view showing the list can tell
+// that its copy is out of date. AddTest, RemoveTest and ResetStatistics raise it; code
+// that changes a record in place calls NoteTestChange.
+extern uint32_t TestChangeCount;
+void NoteTestChange();
 
 // Reads StatsFileName over the current settings and statistics if it exists. A damaged
 // file is loaded as far as it is sound and never ends the program; a file that exists

@@ -149,8 +149,7 @@ void NCollection::DisposeItem(NItem p) {
   delete p;
 }
 
-// A signed 16-bit decimal number after leading blanks; anything else counts as 0.
-static int16_t NumberValue(const std::string &s) {
+int16_t NumberValue(const std::string &s) {
   size_t start = s.find_first_not_of(' ');
   if (start == std::string::npos) return 0;
   const char *first = s.data() + start;

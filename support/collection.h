@@ -3,6 +3,7 @@
 // overflow are fatal and reported in German through FatalErrorHook.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ private:
   int capacity = 0;
   int growBy = 0;
 };
+
+// The signed 16-bit decimal number in s after leading blanks; any other text counts as 0.
+int16_t NumberValue(const std::string &s);
 
 // Holds decimal numbers written as strings and orders them by value
 // ("07" equals "7"; text that is no valid 16-bit number counts as 0).

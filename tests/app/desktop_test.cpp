@@ -3,11 +3,13 @@
 // "Programmende", ending the program from inside nested loops, and pointer moves
 // that repaint nothing.
 #include "app/desktop.h"
+#include "app/statswindow.h"
 #include "gfx/draw.h"
 #include "gfx/graphics.h"
 #include "gfx/sprite.h"
 #include "gui/button.h"
 #include "gui/msgbox.h"
+#include "gui/notebook.h"
 #include "gui/toolkit.h"
 #include "gui/window.h"
 #include "platform/headless_platform.h"
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -137,7 +140,7 @@ TEST_F(DesktopTest, EntriesWithoutWindowsAndDismissingTheMenuChangeNothing) {
   RunUntil(50000);
   const NFrame before = Screen();
   uint64_t t = 100000;
-  for (int entry : {1, 2, 3, 5}) { // their windows are not built yet
+  for (int entry : {1, 2, 3}) { // their windows are not built yet
     SCOPED_TRACE(entry);
     t = ChooseFromMenu(t, entry);
     Machine.ScriptMouse(t, 40, 30, 0); // the pointer back where it was
@@ -155,6 +158,36 @@ TEST_F(DesktopTest, EntriesWithoutWindowsAndDismissingTheMenuChangeNothing) {
   EXPECT_TRUE(Desk->ModalRunning());
   EXPECT_EQ(Windows(), 0);
   EXPECT_TRUE(Screen() == before);
+}
+
+TEST_F(DesktopTest, StatistikOpensTheFullScreenWindowWithItsFourPages) {
+  const uint64_t t = ChooseFromMenu(100000, 5);
+  RunUntil(t + 50000);
+  ASSERT_EQ(Windows(), 1);
+  auto *w = dynamic_cast<NStatsWindow *>(Desk->Children);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Title, "Statistik");
+  EXPECT_EQ(w->Bounds.X1, 0);
+  EXPECT_EQ(w->Bounds.Y1, 0);
+  EXPECT_EQ(w->Bounds.X2, 319);
+  EXPECT_EQ(w->Bounds.Y2, 199);
+  const NRect &nb = w->Notebook->Bounds;
+  EXPECT_EQ(std::vector<int>({nb.X1, nb.Y1, nb.X2, nb.Y2}), std::vector<int>({5, 20, 314, 194}));
+  std::vector<std::string> titles;
+  for (NTab *t = w->Notebook->Tabs; t; t = t->NextTab) {
+    titles.push_back(t->Title);
+    EXPECT_EQ(t->TabColour, 7);
+    const NRect &p = t->Pages->Bounds;
+    EXPECT_EQ(std::vector<int>({p.X1, p.Y1, p.X2, p.Y2}), std::vector<int>({2, 17, 305, 170}));
+  }
+  EXPECT_EQ(titles, std::vector<std::string>({"\x9A"
+                                              "bersicht",
+                                              "Ged. Training", "Buchstaben", "Tests"}));
+  EXPECT_FALSE(Desk->State & sfRedraw); // painted
+  // The close box ends it.
+  Click(t + 200000, 5, 5);
+  RunUntil(t + 400000);
+  EXPECT_EQ(Windows(), 0);
 }
 
 TEST_F(DesktopTest, EinstellungenOpensAnIndependentSettingsWindowEachTime) {

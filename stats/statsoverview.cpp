@@ -1,0 +1,170 @@
+#include "stats/statsoverview.h"
+
+#include "app/numberfield.h"
+#include "app/settings.h"
+#include "gui/button.h"
+#include "gui/listbox.h"
+#include "gui/toolkit.h"
+#include "stats/chart.h"
+#include "stats/statistics.h"
+#include "support/collection.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint16_t RowPressed = 1;
+// Positions of the kind's radio buttons in their group.
+constexpr uint8_t GroupsRadio = 1, PlainTextRadio = 2;
+// Kinds stored for tests entered by hand.
+constexpr uint8_t GroupsKind = 16, PlainTextKind = 32;
+
+std::string KindText(uint8_t kind) {
+  if (kind >= 16 && kind <= 31) return "Zuf\x84llige Gruppen";
+  if (kind >= 32 && kind <= 47) return "Klartext";
+  return "Art " + std::to_string(kind); // only a hand-edited file holds such a kind
+}
+
+} // namespace
+
+std::string TestLine(const TestRecord &t) {
+  return "T" + std::to_string(t.Tempo) + ", " + KindText(t.Kind) + ", " + std::to_string(t.Chars) +
+         " Z, " + std::to_string(t.Errors) + " Fehler";
+}
+
+NStatsOverview::NStatsOverview()
+    : NView(StatsPageBounds()), TestLines(std::make_unique<NCollection>(MaxTests)) {
+  const int16_t w = Bounds.Width(), h = Bounds.Height();
+  const uint16_t font = UiFont();
+  ComputeTotals();
+  // Wide arithmetic: the sums of a damaged record may lie far beyond 16 bits.
+  const int64_t answers = std::max<int64_t>(1, SumAnswers);
+  Insert(new NLabel(0, 0,
+                    "Ged\x84"
+                    "chtnistraining:",
+                    font));
+  Insert(new NLabel(10, 10, "Anzahl Zeichen: " + std::to_string(AnswerTotal), font));
+  Insert(new NLabel(
+      10, 20,
+      "Fehlerquote: " + std::to_string((int64_t{SumAnswers} - SumCorrect) * 100 / answers) + "%",
+      font));
+  Insert(new NLabel(10, 30, "Durschnittliche Zeit: " + std::to_string(SumTime / answers) + " s/18",
+                    font));
+  Insert(new NLabel(0, 45, "Tests:", font));
+  FillList();
+  TestListBox =
+      new NListBox(MakeRect(10, 55, int16_t(w - 10), int16_t(h - 50)), TestLines.get(), RowPressed);
+  Insert(TestListBox);
+  Insert(new NButton(10, int16_t(h - 48), "Neu", cmTestNew));
+  Insert(new NButton(110, int16_t(h - 48),
+                     "\x8E"
+                     "ndern",
+                     cmTestChange));
+  Insert(new NButton(210, int16_t(h - 48), "L\x94schen", cmTestDelete));
+  Insert(new NLabel(10, int16_t(h - 25), "Tempo:", font));
+  TempoField = new NNumberField(MakeRect(60, int16_t(h - 27), 100, int16_t(h - 16)), Tempo, 5, 300,
+                                10, 10, 13, 2);
+  Insert(TempoField);
+  Insert(new NLabel(160, int16_t(h - 25), "Zeichen:", font));
+  CharsField = new NNumberField(MakeRect(220, int16_t(h - 27), 290, int16_t(h - 16)), 150, 1, 32767,
+                                50, 50, 9, 3);
+  Insert(CharsField);
+  Insert(new NLabel(160, int16_t(h - 15), "Fehler:", font));
+  ErrorsField = new NNumberField(MakeRect(220, int16_t(h - 16), 290, int16_t(h - 5)), 0, 0, 32767,
+                                 0, 1, 9, 4);
+  Insert(ErrorsField);
+  Insert(NewRadioButton(10, int16_t(h - 12), "Gruppen", 0, 0, 5));
+  Insert(NewRadioButton(80, int16_t(h - 12), "Klartext", 0, 0, 6));
+  ShowSelection();
+}
+
+NStatsOverview::~NStatsOverview() {
+  // The list box refers to the lines: it goes first.
+  delete TestListBox;
+}
+
+void NStatsOverview::FillList() {
+  TestLines->FreeAllItems();
+  for (int i = 0; i < std::clamp<int>(TestCount, 0, MaxTests); ++i)
+    TestLines->AddString(TestLine(TestList[i]));
+  SeenTestChanges = TestChangeCount;
+}
+
+void NStatsOverview::FollowTestList() {
+  if (SeenTestChanges == TestChangeCount) return;
+  FillList();
+  TestListBox->Selected = -1;
+  TestListBox->SetItems(TestLines.get());
+  State |= sfRedraw;
+}
+
+void NStatsOverview::ShowSelection() {
+  const int16_t selected = TestListBox->Selected;
+  if (selected < 0 || selected >= TestCount) {
+    SetRadioIndex(this, GroupsRadio);
+    return;
+  }
+  const TestRecord &t = TestList[selected];
+  TempoField->DigitText = std::to_string(t.Tempo);
+  CharsField->DigitText = std::to_string(t.Chars);
+  ErrorsField->DigitText = std::to_string(t.Errors);
+  for (NNumberField *f : {TempoField, CharsField, ErrorsField}) f->State |= sfRedraw;
+  if (t.Kind >= 16 && t.Kind <= 31) SetRadioIndex(this, GroupsRadio);
+  if (t.Kind >= 32 && t.Kind <= 47) SetRadioIndex(this, PlainTextRadio);
+}
+
+TestRecord NStatsOverview::ReadFields() {
+  TestRecord t;
+  t.Tempo = std::clamp<int16_t>(TempoField->Value(), 5, 300);
+  t.Chars = CharsField->Value();
+  t.Errors = std::min(t.Chars, ErrorsField->Value());
+  t.Kind = RadioIndex(this) == GroupsRadio ? GroupsKind : PlainTextKind;
+  return t;
+}
+
+void NStatsOverview::Draw() {
+  FollowTestList();
+  NView::Draw();
+}
+
+void NStatsOverview::HandleEvent(uint16_t kind, uint16_t data) {
+  const bool ours =
+      (kind == evCommand && (data == cmTestNew || data == cmTestChange || data == cmTestDelete)) ||
+      (kind == evNotify && data == RowPressed);
+  if (!ours) {
+    NView::HandleEvent(kind, data);
+    return;
+  }
+  FollowTestList();
+  int16_t &selected = TestListBox->Selected;
+  const bool hasSelection = selected >= 0 && selected < TestCount;
+
+  if (kind == evNotify) {
+    ShowSelection();
+  } else if (data == cmTestNew) {
+    const TestRecord t = ReadFields();
+    const bool full = TestCount >= MaxTests;
+    AddTest(t.Tempo, t.Chars, t.Kind);
+    TestList[TestCount - 1].Errors = t.Errors;
+    // A full list lost its oldest test: the selected one moved up a row.
+    if (full && selected >= 0) --selected;
+    FillList();
+    TestListBox->SetItems(TestLines.get());
+    ShowSelection();
+  } else if (hasSelection && data == cmTestChange) {
+    TestRecord t = ReadFields();
+    TestList[selected] = t;
+    NoteTestChange();
+    FillList();
+    TestListBox->SetItems(TestLines.get());
+    ShowSelection();
+  } else if (hasSelection && data == cmTestDelete) {
+    RemoveTest(selected);
+    FillList();
+    TestListBox->SetItems(TestLines.get());
+  } else {
+    NView::HandleEvent(kind, data);
+    return;
+  }
+  State |= sfRedraw;
+}
