@@ -1,7 +1,7 @@
 #include "stats/statsoverview.h"
 
 #include "app/numberfield.h"
-#include "app/settings.h"
+#include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/listbox.h"
 #include "gui/toolkit.h"
