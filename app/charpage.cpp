@@ -78,7 +78,8 @@ void NCharSetPage::SaveCombination() {
 
 void NCharSetPage::DeleteCombination() {
   int i = ComboList->Selected;
-  if (i < 0) return;
+  // Another settings window may have shortened the lists since this one was drawn.
+  if (i < 0 || i >= ComboList->Count()) return;
   std::string text =
       "Wollen sie die Zeichenkombination '" + CharSetNames->StringAt(i) + "' wirklich l\x94schen?";
   if (MessageBox(0, text, nullptr, ButtonsYesNo) != ResultYes) return;

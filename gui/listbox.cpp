@@ -26,11 +26,13 @@ int16_t RowsFor(int16_t height) {
 
 // The visible rows of a list control inside its frame: item top + i in row i, the
 // selected item as a bar in textColour with its text in the background colour. A
-// row that reaches the frame is cut by it.
-void DrawRows(const NCollection *items, int16_t count, int16_t top, int16_t rows, int16_t selected,
+// row that reaches the frame is cut by it. Only items the collection holds now are
+// read.
+void DrawRows(const NCollection *items, int16_t top, int16_t rows, int16_t selected,
               const NRect &bounds, uint8_t textColour, uint8_t background) {
   uint16_t font = UiFont();
   int16_t width = bounds.Width();
+  int16_t count = ItemCount(items);
   PushClip();
   NClipState &c = ClipState;
   c.ClipX1 = std::max<int16_t>(c.ClipX1, int16_t(c.DrawOriginX + 1));
@@ -63,28 +65,33 @@ int16_t RowAt(int16_t top, int16_t topIndex, int16_t count) {
 // --- NListBox ---
 
 NListBox::NListBox(const NRect &bounds, NCollection *items, uint16_t command)
-    : NView(bounds), Command(command), Items(items), Count(ItemCount(items)),
-      VisibleRows(RowsFor(bounds.Height())) {
-  ScrollBar =
-      new NScrollBar(int16_t(Bounds.Width() - 16), 0, Bounds.Height(), int16_t(Count - 1), true, 1);
+    : NView(bounds), Command(command), Items(items), VisibleRows(RowsFor(bounds.Height())) {
+  ScrollBar = new NScrollBar(int16_t(Bounds.Width() - 16), 0, Bounds.Height(), int16_t(Count() - 1),
+                             true, 1);
   ScrollBar->LiveNotify = true; // the rows follow the thumb while it is dragged
   Insert(ScrollBar);
 }
 
+int16_t NListBox::Count() const {
+  return ItemCount(Items);
+}
+
 void NListBox::Draw() {
+  FitToItems();
   FillRect(1, 1, 16383, 16383, SolidFill, Colour);
   DrawRect(0, 0, int16_t(Bounds.Width() - 1), int16_t(Bounds.Height() - 1), SolidLine, TextColour);
-  DrawRows(Items, Count, TopIndex, VisibleRows, Selected, Bounds, TextColour, Colour);
+  DrawRows(Items, TopIndex, VisibleRows, Selected, Bounds, TextColour, Colour);
 }
 
 void NListBox::HandleEvent(uint16_t kind, uint16_t data) {
+  FitToItems();
   if (kind == evNotify && data == 1) {
     TopIndex = ScrollBar->Position;
     State |= sfRedraw;
   } else if (kind == evMouse && (data & mbLeftDown) && MouseInView() && !ScrollBar->MouseInView()) {
     // Rows count from the list's own top edge, also when it reaches above the screen.
-    Selected = RowAt(AbsoluteY(), TopIndex, Count);
-    if (Count == 0) Selected = -1;
+    Selected = RowAt(AbsoluteY(), TopIndex, Count());
+    if (Count() == 0) Selected = -1;
     State |= sfRedraw;
     if (Owner) Owner->HandleEvent(evNotify, Command);
   } else {
@@ -94,25 +101,34 @@ void NListBox::HandleEvent(uint16_t kind, uint16_t data) {
 
 void NListBox::SetItems(NCollection *items) {
   Items = items;
-  Count = ItemCount(items);
-  ScrollBar->Max = int16_t(Count - 1);
   VisibleRows = RowsFor(Bounds.Height());
-  TopIndex = std::min<int16_t>(TopIndex, std::max<int16_t>(0, int16_t(Count - 1)));
+  FitToItems();
   ScrollBar->Position = TopIndex;
-  Selected = std::min<int16_t>(int16_t(Count - 1), Selected);
   State |= sfRedraw;
+}
+
+void NListBox::FitToItems() {
+  int16_t last = int16_t(Count() - 1), top = std::max<int16_t>(0, last);
+  ScrollBar->Max = last;
+  TopIndex = std::min(TopIndex, top);
+  ScrollBar->Position = std::min(ScrollBar->Position, top);
+  Selected = std::min(last, Selected);
 }
 
 // --- NPopupList ---
 
 NPopupList::NPopupList(const NRect &bounds, NCollection *items)
-    : NView(bounds), Items(items), Count(ItemCount(items)), VisibleRows(RowsFor(bounds.Height())) {}
+    : NView(bounds), Items(items), VisibleRows(RowsFor(bounds.Height())) {}
+
+int16_t NPopupList::Count() const {
+  return ItemCount(Items);
+}
 
 void NPopupList::Draw() {
   int16_t w = Bounds.Width(), h = Bounds.Height();
   DrawRect(0, 0, int16_t(w - 1), int16_t(h - 1), SolidLine, TextColour);
   FillRect(1, 1, int16_t(w - 2), int16_t(h - 2), SolidFill, Colour);
-  DrawRows(Items, Count, TopIndex, VisibleRows, Selected, Bounds, TextColour, Colour);
+  DrawRows(Items, TopIndex, VisibleRows, Selected, Bounds, TextColour, Colour);
 }
 
 void NPopupList::HandleEvent(uint16_t kind, uint16_t data) {
@@ -124,7 +140,7 @@ void NPopupList::HandleEvent(uint16_t kind, uint16_t data) {
     SetDrawContext(this);
     int16_t row = -1;
     if (ClipState.ClipX1 <= MouseX && MouseX <= ClipState.ClipX2) {
-      row = RowAt(ClipState.ClipY1, TopIndex, Count);
+      row = RowAt(ClipState.ClipY1, TopIndex, Count());
       // Scrolling puts the pointer back by the distance scrolled, so it stays on
       // the same row of the screen.
       if (row < TopIndex) {

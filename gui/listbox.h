@@ -29,15 +29,22 @@ public:
   // Takes a new or changed collection; the scroll position and the selection are
   // kept within it.
   void SetItems(NCollection *items);
+  // The number of items the collection holds now. The collection may change
+  // behind the list's back (another list over it, or its owner); every paint and
+  // every event fits the rows, the selection and the bar to it first.
+  int16_t Count() const;
 
   uint16_t Command;
   NCollection *Items;
   int16_t TopIndex = 0;  // first visible row
   int16_t Selected = -1; // -1: none
-  int16_t Count;
   int16_t VisibleRows;
   uint8_t TextColour = 0; // text, frame and highlight
   NScrollBar *ScrollBar;
+
+private:
+  // The clamping of SetItems for the collection as it is now.
+  void FitToItems();
 };
 
 class NPopupList : public NView {
@@ -51,11 +58,12 @@ public:
   // Saves the screen under the list, runs until the release, puts the screen back.
   // Selected then holds the chosen index or -1.
   void Execute() override;
+  // The number of items the collection holds now.
+  int16_t Count() const;
 
   NCollection *Items;
   int16_t TopIndex = 0;
   int16_t Selected = -1;
-  int16_t Count;
   int16_t VisibleRows;
   uint8_t TextColour = 0;
 };

@@ -553,7 +553,7 @@ TEST_F(SettingsWindowTest, TheCharacterPageSetsTheTrainingSetAndKeepsNamedCombin
   ASSERT_EQ(CharSetNames->Count(), 5);
   EXPECT_EQ(CharSetNames->StringAt(4), "Meine");
   EXPECT_EQ(CharSetTexts->StringAt(4), "ab#c"); // as typed
-  EXPECT_EQ(page->ComboList->Count, 5);
+  EXPECT_EQ(page->ComboList->Count(), 5);
   {
     NInputBox box(0, "Eingabe", prompt, 255);
     ASSERT_EQ(Machine.Shots.size(), 1u);
@@ -602,7 +602,7 @@ TEST_F(SettingsWindowTest, TheCharacterPageSetsTheTrainingSetAndKeepsNamedCombin
   EXPECT_EQ(CharSetNames->Count(), 4);
   EXPECT_EQ(CharSetTexts->Count(), 4);
   EXPECT_EQ(CharSetNames->StringAt(3), "Sonderzeichen");
-  EXPECT_EQ(page->ComboList->Count, 4);
+  EXPECT_EQ(page->ComboList->Count(), 4);
   {
     NMessageBox box(0, "Meldung", del, nullptr, ButtonsYesNo);
     ASSERT_EQ(Machine.Shots.size(), 3u);

@@ -1,6 +1,7 @@
 #include "gui/listbox.h"
 
 #include "control_fixture.h"
+#include "gfx/gfx_fixture.h"
 #include "gui/inputline.h"
 #include "gui/scrollbar.h"
 #include "support/collection.h"
@@ -26,6 +27,16 @@ public:
 
 class ListTest : public RootTest {
 protected:
+  // A collection's index error becomes an exception the test can see.
+  void SetUp() override {
+    RootTest::SetUp();
+    SavedHook = FatalErrorHook;
+    FatalErrorHook = ThrowFatalError;
+  }
+  void TearDown() override {
+    FatalErrorHook = SavedHook;
+    RootTest::TearDown();
+  }
   // A collection of n strings "i0", "i1", ...
   static std::unique_ptr<NCollection> Items(int n) {
     auto c = std::make_unique<NCollection>(std::max(n, 1));
@@ -47,6 +58,8 @@ protected:
     for (uint16_t d : Root->Of(evNotify)) n += d == code;
     return n;
   }
+
+  FatalErrorProc SavedHook = nullptr;
 };
 
 TEST_F(ListTest, AListShowsAsManyRowsAsItsHeightPlusEightHolds) {
@@ -108,12 +121,45 @@ TEST_F(ListTest, SetItemsKeepsTheTopRowAndTheSelectionWithinTheNewItems) {
   auto few = Items(2);
   list->State &= ~sfRedraw;
   list->SetItems(few.get());
-  EXPECT_EQ(list->Count, 2);
+  EXPECT_EQ(list->Count(), 2);
   EXPECT_EQ(list->TopIndex, 1);
   EXPECT_EQ(list->Selected, 1);
   EXPECT_EQ(list->ScrollBar->Max, 1);
   EXPECT_EQ(list->ScrollBar->Position, 1);
   EXPECT_TRUE(list->State & sfRedraw);
+}
+
+// Two lists over one collection, as in two settings windows: the owner of one list
+// removes items and tells only its own list. The other one, scrolled to the end with
+// the last item selected, must not read beyond the items that are left.
+TEST_F(ListTest, AListNeverReadsBeyondWhatItsItemsHoldNow) {
+  enum Act { Repaint, PressBelowTheRows, DownArrow };
+  for (Act act : {Repaint, PressBelowTheRows, DownArrow}) {
+    SCOPED_TRACE(act);
+    auto items = Items(20);
+    NListBox *mine = ListAt(MakeRect(10, 10, 110, 109), items.get());
+    NListBox *other = ListAt(MakeRect(150, 10, 250, 109), items.get());
+    other->ScrollBar->Position = other->TopIndex = 15;
+    other->Selected = 19;
+    RedrawView(other);
+    for (int i = 0; i < 12; ++i) items->FreeItemAt(0); // "i12" .. "i19" are left
+    mine->SetItems(items.get());
+
+    EXPECT_EQ(FatalMessageOf([&] {
+                if (act == PressBelowTheRows) PressAt(other, 200, 105);
+                if (act == DownArrow) {
+                  Machine.ScriptMouse(Machine.Now() + 10000, 245, 100, 0); // held briefly
+                  PressAt(other, 245, 100);
+                }
+                RedrawView(other);
+              }),
+              "");
+    EXPECT_LT(other->Selected, items->Count());
+    EXPECT_LT(other->TopIndex, items->Count());
+    EXPECT_EQ(other->ScrollBar->Max, items->Count() - 1);
+    delete mine;
+    delete other;
+  }
 }
 
 TEST_F(ListTest, DraggingTheThumbScrollsTheListWhileDragging) {
