@@ -182,7 +182,7 @@ int main() {
   for (int16_t tempo : {30, 120, 300}) {
     auto *window = new NSettingsWindow();
     desktop->Insert(window);
-    auto *speed = static_cast<NSpeedPage *>(window->Notebook->Tabs->Pages);
+    auto *speed = static_cast<NSpeedPage *>(window->Notebook->PageViews(window->Notebook->Tabs));
     speed->TempoField->DigitText = std::to_string(tempo); // typed, then Enter
     speed->HandleEvent(evNotify, 2);
     // Three characters of 20 units, the first starting one unit after the press.

@@ -17,7 +17,7 @@ NTab *LastTab(NTab *t) {
   return t;
 }
 
-// Destroys the views of one page; each takes its Next before it goes.
+// Destroys the views of a page that is not shown; each takes its Next before it goes.
 void DestroyPage(NView *v) {
   while (v) {
     NView *next = v->Next;
@@ -55,18 +55,27 @@ NNotebook::~NNotebook() {
 }
 
 void NNotebook::DisposeTabs() {
-  // The page views unlink themselves from Children as they go; with no child
-  // linked and none focused, destroying a page never touches another page's views.
   Current = nullptr;
-  Children = nullptr;
+  while (Children) delete Children; // the shown page; each view unlinks itself
   for (NTab *t = LastTab(Tabs); t;) {
     NTab *prev = t->PrevTab;
     DestroyPage(t->Pages);
-    Children = nullptr;
     delete t;
     t = prev;
   }
   Tabs = CurrentTab = nullptr;
+}
+
+NView *NNotebook::PageViews(const NTab *t) const {
+  return t == CurrentTab ? Children : t->Pages;
+}
+
+void NNotebook::Show(NTab *t) {
+  if (CurrentTab) CurrentTab->Pages = Children;
+  CurrentTab = t;
+  Children = t ? t->Pages : nullptr;
+  if (t) t->Pages = nullptr;
+  Current = nullptr;
 }
 
 void NNotebook::SetTabs(NTab *tabs) {
@@ -108,11 +117,9 @@ void NNotebook::SetTabs(NTab *tabs) {
     x = int16_t((TabLayout & tlFixedStep) ? x + TabStep : x + t->TabWidth - TabStep);
     if (TabLayout & tlStretch) t->TabWidth = int16_t(t->NextTab ? x - t->TabX : w - t->TabX - 1);
   }
-  CurrentTab = Tabs;
-  Children = Tabs ? Tabs->Pages : nullptr;
-  Current = nullptr;
   for (NTab *t = tabs; t; t = t->NextTab)
-    for (NView *v = t->Pages; v; v = v->Next) v->Owner = this;
+    for (NView *v = PageViews(t); v; v = v->Next) v->Owner = this;
+  Show(Tabs);
 }
 
 void NNotebook::DrawHeader(const NTab &t) const {
@@ -160,9 +167,7 @@ void NNotebook::SwitchTo(NTab *t) {
   // Leaving a page ends the editing on it, so what was typed there takes effect.
   EndEditing(this);
   if (Children) Children->Unfocus();
-  CurrentTab = t;
-  Children = t->Pages;
-  Current = nullptr;
+  Show(t);
   State |= sfRedraw;
 }
 

@@ -1,7 +1,9 @@
 // The tabbed page container: one of several pages at a time under a row of tab
 // headers. Only the current page's views are children of the notebook; the other
 // pages' views wait in their tabs (already owned by the notebook), so switching
-// tabs builds nothing and keeps every page's state.
+// tabs builds nothing and keeps every page's state. Each page's views are recorded
+// in one place only: the shown page's in the notebook's Children, every other
+// page's in its tab's Pages.
 #pragma once
 
 #include "gui/view.h"
@@ -23,7 +25,10 @@ struct NTab {
   uint8_t TextColour = 0;
   uint8_t DarkEdge = 8;   // top and left edges
   uint8_t LightEdge = 15; // right edge
-  NView *Pages = nullptr; // first view of the page; the others follow along Next
+  // First view of the page while the tab is not shown (the others follow along
+  // Next); nil while it is shown, its views being the notebook's Children then.
+  // NNotebook::PageViews finds them in either place.
+  NView *Pages = nullptr;
   NTab *NextTab = nullptr;
   NTab *PrevTab = nullptr;
   int16_t TabX = 0, TabY = 0; // header's top-left, notebook coordinates
@@ -49,6 +54,8 @@ public:
 
   // Installs and lays out a list of tabs (nullptr: only makes the first tab current again).
   void SetTabs(NTab *tabs);
+  // The first view of t's page, shown or not.
+  NView *PageViews(const NTab *t) const;
 
   uint16_t TabLayout;
   int16_t MinTabWidth;
@@ -60,6 +67,8 @@ public:
 private:
   void DisposeTabs();
   void DrawHeader(const NTab &t) const;
+  // Puts the shown page's views back into their tab and shows t's instead.
+  void Show(NTab *t);
   void SwitchTo(NTab *t);
 };
 

@@ -85,9 +85,11 @@ NView::~NView() {
     delete c;
     c = next;
   }
+  // A view may belong to its owner without being in its Children (the views of a
+  // notebook page that is not shown): then it unlinks from its own list only.
   if (Prev)
     Prev->Next = Next;
-  else if (Owner)
+  else if (Owner && Owner->Children == this)
     Owner->Children = Next;
   if (Next) Next->Prev = Prev;
 }

@@ -160,7 +160,7 @@ protected:
   template <class Page> static Page *PageOf(const NSettingsWindow *w, int index) {
     NTab *t = w->Notebook->Tabs;
     while (index-- > 0) t = t->NextTab;
-    return static_cast<Page *>(t->Pages);
+    return static_cast<Page *>(w->Notebook->PageViews(t));
   }
   // The centre of the button with that command in a free-standing box.
   static NPoint ButtonOf(const NView &box, uint16_t command) {

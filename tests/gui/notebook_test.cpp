@@ -37,8 +37,10 @@ protected:
   NNotebook *Book(std::vector<int> titleWidths, uint16_t layout = 0, int16_t minWidth = 0,
                   NRect bounds = MakeRect(10, 10, 209, 109)) {
     NTab *tabs = nullptr;
+    Made.assign(titleWidths.size(), nullptr);
     for (size_t i = titleWidths.size(); i-- > 0;)
-      tabs = NewTab(TextOfWidth(titleWidths[i]), Page(bounds.Width(), bounds.Height()), 7, tabs);
+      tabs = NewTab(TextOfWidth(titleWidths[i]), Made[i] = Page(bounds.Width(), bounds.Height()), 7,
+                    tabs);
     auto *nb = new NNotebook(bounds, layout, minWidth, 0, tabs);
     Root->Insert(nb);
     return nb;
@@ -55,6 +57,7 @@ protected:
   }
 
   std::unique_ptr<NView> Root;
+  std::vector<NCountedPage *> Made; // the pages of the last Book, in tab order
   int Gone = 0;
 };
 
@@ -93,7 +96,7 @@ TEST_F(NotebookTest, HeadersAreLaidOutByTheirLayoutRules) {
     }
     EXPECT_EQ(nb->TabStep, c.step);
     EXPECT_EQ(nb->CurrentTab, tabs[0]);
-    EXPECT_EQ(nb->Children, tabs[0]->Pages);
+    EXPECT_EQ(nb->Children, Made[0]);
     delete nb;
   }
 }
@@ -101,7 +104,7 @@ TEST_F(NotebookTest, HeadersAreLaidOutByTheirLayoutRules) {
 TEST_F(NotebookTest, APressOnAnotherHeaderShowsItsPageAndLeavesTheOldOneUnfocused) {
   NNotebook *nb = Book({40, 20, 30}); // headers at 11, 57, 83 on the screen
   std::vector<NTab *> tabs = TabsOf(nb);
-  auto *oldPage = static_cast<NRecorder *>(tabs[0]->Pages);
+  NRecorder *oldPage = Made[0];
   std::string text = "60";
   auto *line = new NInputLine(MakeRect(5, 5, 80, 20), 5, &text, true, 42);
   oldPage->Insert(line); // focuses it within the page
@@ -111,7 +114,7 @@ TEST_F(NotebookTest, APressOnAnotherHeaderShowsItsPageAndLeavesTheOldOneUnfocuse
 
   PressAt(nb, 60, 15);
   EXPECT_EQ(nb->CurrentTab, tabs[1]);
-  EXPECT_EQ(nb->Children, tabs[1]->Pages);
+  EXPECT_EQ(nb->Children, Made[1]);
   EXPECT_EQ(nb->Current, nullptr);
   EXPECT_EQ(oldPage->Current, nullptr);
   EXPECT_TRUE(nb->State & sfRedraw);
@@ -128,11 +131,10 @@ TEST_F(NotebookTest, APressOnAnotherHeaderShowsItsPageAndLeavesTheOldOneUnfocuse
 
 TEST_F(NotebookTest, PressesInTheHeaderRowThatHitNoOtherHeaderChangeNothing) {
   // A page view reaching into the header row does not get presses there either.
-  NTab *tabs = NewTab(TextOfWidth(40), new NRecorder(MakeRect(0, 0, 199, 99)), 7,
-                      NewTab(TextOfWidth(20), Page(), 7, nullptr));
+  auto *page = new NRecorder(MakeRect(0, 0, 199, 99));
+  NTab *tabs = NewTab(TextOfWidth(40), page, 7, NewTab(TextOfWidth(20), Page(), 7, nullptr));
   auto *nb = new NNotebook(MakeRect(10, 10, 209, 109), 0, 0, 0, tabs);
   Root->Insert(nb);
-  auto *page = static_cast<NRecorder *>(tabs->Pages);
   for (int16_t x : {11, 30, 56, 84, 150}) { // the current header and the empty row
     SCOPED_TRACE(x);
     PressAt(nb, x, 12);
@@ -159,7 +161,7 @@ TEST_F(NotebookTest, SetBoundsMakesTheFirstTabCurrentAgain) {
   EXPECT_EQ(nb->Bounds.X1, 15);
   EXPECT_EQ(nb->Bounds.Width(), 220);
   EXPECT_EQ(nb->CurrentTab, tabs[0]);
-  EXPECT_EQ(nb->Children, tabs[0]->Pages);
+  EXPECT_EQ(nb->Children, Made[0]);
   EXPECT_EQ(tabs[1]->TabX, 47); // the headers are not laid out again
 }
 
@@ -169,6 +171,35 @@ TEST_F(NotebookTest, DestroyingTheNotebookDestroysEveryPageOfEveryTab) {
   delete nb;
   EXPECT_EQ(Gone, 3);
   EXPECT_EQ(Root->Children, nullptr);
+}
+
+// The shown page's views change like any children: the first one destroyed, one
+// inserted into an empty page. Switching away and back shows what is there now, and
+// the notebook destroys exactly the views that are left.
+TEST_F(NotebookTest, ThePageShownFollowsViewsDestroyedAndInsertedThere) {
+  NCountedPage *first = Page(), *second = Page();
+  first->Next = second;
+  second->Prev = first;
+  NTab *tabs = NewTab(TextOfWidth(40), first, 7, NewTab(TextOfWidth(20), nullptr, 7, nullptr));
+  auto *nb = new NNotebook(MakeRect(10, 10, 209, 109), 0, 0, 0, tabs);
+  Root->Insert(nb);
+
+  delete first;
+  EXPECT_EQ(nb->Children, second);
+  PressAt(nb, 60, 15); // the empty page
+  NCountedPage *added = Page();
+  nb->Insert(added);
+  PressAt(nb, 12, 15);
+  EXPECT_EQ(nb->Children, second);
+  EXPECT_EQ(second->Next, nullptr);
+  EXPECT_EQ(second->Owner, nb);
+  PressAt(nb, 60, 15);
+  EXPECT_EQ(nb->Children, added);
+  EXPECT_EQ(added->Next, nullptr);
+  EXPECT_EQ(nb->PageViews(tabs), second);
+  EXPECT_EQ(Gone, 1);
+  delete nb;
+  EXPECT_EQ(Gone, 3);
 }
 
 TEST_F(NotebookTest, ATitleLongerThanItsHeaderIsCutBeforeTheHeadersEdge) {
