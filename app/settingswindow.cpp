@@ -27,7 +27,3 @@ NSettingsWindow::NSettingsWindow() : NMorseWindow(RandomPlace(), "Einstellungen"
   Notebook = new NNotebook(MakeRect(5, 20, 294, 194), 0, 0, 0, tabs);
   Insert(Notebook);
 }
-
-NSettingsWindow::~NSettingsWindow() {
-  EndEditing(this);
-}

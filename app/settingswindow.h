@@ -10,8 +10,6 @@ class NSettingsWindow : public NMorseWindow {
 public:
   // 300 x 200 pixels at a random place on the screen.
   NSettingsWindow();
-  // A value still being typed on the current page takes effect before the window goes.
-  ~NSettingsWindow() override;
 
   NNotebook *Notebook;
 };

@@ -28,12 +28,6 @@ void DestroyPage(NView *v) {
 
 } // namespace
 
-void EndEditing(NView *v) {
-  NView *leaf = v;
-  while (leaf->Current) leaf = leaf->Current;
-  if (leaf != v) leaf->Unfocus();
-}
-
 NTab *NewTab(const std::string &title, NView *pages, uint8_t colour, NTab *next) {
   NTab *t = new NTab;
   t->Title = title;

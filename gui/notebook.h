@@ -71,7 +71,3 @@ private:
   void Show(NTab *t);
   void SwitchTo(NTab *t);
 };
-
-// Ends the editing in progress below v: the deepest view on v's focused path (not v
-// itself) loses the focus, so an input line there reports its value to its owner.
-void EndEditing(NView *v);

@@ -70,6 +70,20 @@ NRect MakeRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 // --- construction and destruction ---
 
+void EndEditing(NView *v) {
+  NView *leaf = v;
+  while (leaf->Current) leaf = leaf->Current;
+  if (leaf != v) leaf->Unfocus();
+}
+
+// Destroys a view of the tree. The control being edited in it is committed first,
+// while the view and its owners are still whole, so that their own handlers learn
+// the value (a destructor could reach only the base class's Unfocus).
+static void DestroyView(NView *v) {
+  EndEditing(v);
+  delete v;
+}
+
 NView::NView(const NRect &bounds)
     : Bounds(bounds), MaxWidth(static_cast<int16_t>(ScreenWidth - 1)),
       MaxHeight(static_cast<int16_t>(ScreenHeight - 1)) {}
@@ -82,7 +96,7 @@ NView::~NView() {
   Current = nullptr;
   for (NView *c = Children; c;) {
     NView *next = c->Next;
-    delete c;
+    DestroyView(c);
     c = next;
   }
   // A view may belong to its owner without being in its Children (the views of a
@@ -224,10 +238,11 @@ void NView::HandleEvent(uint16_t kind, uint16_t data) {
       break;
     }
     case voClose:
-      if (IsFocusedPath())
-        State |= sfEndModal | sfClosing;
-      else
-        delete this; // nothing may touch the view after this
+      // Also off the focused path the view is only marked: handlers of it may be
+      // on the stack (this one, too). A loop running on it ends; the idle pass of
+      // a loop on an ancestor destroys it, or the caller of its Execute when it
+      // stands free.
+      State |= sfEndModal | sfClosing;
       break;
     case voToBack: ToBack(); break;
     case voZoom: Zoom(); break;
@@ -351,7 +366,7 @@ static bool DestroyClosing(NView *v) {
     NView *next = c->Next;
     if (c->State & sfClosing) {
       v->State |= sfRedraw;
-      delete c;
+      DestroyView(c);
       any = true;
     } else if (DestroyClosing(c)) {
       any = true;

@@ -150,6 +150,10 @@ public:
   uint16_t LastTick = 0;
 };
 
+// Ends the editing in progress below v: the deepest view on v's focused path (not v
+// itself) loses the focus, so an input line there reports its value to its owner.
+void EndEditing(NView *v);
+
 // Drawing origin := the view's top-left corner, clip := the view's rectangle.
 void SetDrawContext(const NView *v);
 

@@ -170,7 +170,7 @@ void NIconButton::Draw() {
 
 void NIconButton::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evMouse && (data & mbLeftDown) && MouseInView()) {
-    // The command may destroy this button (a close box off the focused path).
+    // The command may change what the button does next; it is read first.
     bool repeat = AutoRepeat;
     if (Owner) Owner->HandleEvent(evCommand, Code);
     if (repeat) {

@@ -450,18 +450,18 @@ TEST_F(RoutingTest, KeysTimersAndUnknownKindsClimbToTheRoot) {
   EXPECT_TRUE(Root->State & sfRedraw);
 }
 
-TEST_F(RoutingTest, CloseIsDeferredOnTheFocusedPathAndImmediateOffIt) {
+// Closing only marks the view, on the focused path and off it alike (its handlers
+// may be on the stack); the idle pass destroys it.
+TEST_F(RoutingTest, CloseIsDeferredToTheIdlePassOnAndOffTheFocusedPath) {
   int destroyed = 0;
   auto *a = new NProbe(R(0, 0, 99, 99), ofSelectable, &destroyed);
   auto *b = new NProbe(R(100, 0, 199, 99), ofSelectable, &destroyed);
   Root->Insert(a);
   Root->Insert(b);
   b->HandleEvent(evCommand, voClose);
-  EXPECT_EQ(destroyed, 0);
-  EXPECT_EQ(b->State & (sfEndModal | sfClosing), sfEndModal | sfClosing);
   a->HandleEvent(evCommand, voClose); // a is not focused
-  EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(Root->Children, b);
+  EXPECT_EQ(destroyed, 0);
+  for (NProbe *v : {a, b}) EXPECT_EQ(v->State & (sfEndModal | sfClosing), sfEndModal | sfClosing);
   Root->State &= ~sfRedraw;
   EXPECT_TRUE(Root->ServiceIdle());
   EXPECT_EQ(destroyed, 2);

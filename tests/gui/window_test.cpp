@@ -4,6 +4,7 @@
 #include "gfx/sprite.h"
 #include "gui/control_fixture.h"
 #include "gui/desktop.h"
+#include "gui/inputline.h"
 #include "gui/screen_fixture.h"
 #include "gui/view.h"
 #include "gui/window.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -382,6 +384,44 @@ TEST_F(WindowTest, AnAutoRepeatButtonRepeatsFromTheFifthTickUntilReleasedOrLeft)
     for (size_t i = 1; i < owner.Times.size(); ++i)
       EXPECT_GE(owner.Times[i], TickTime(double(i + 5))); // ticks 6, 7, ...
     Platform = &Machine;
+  }
+}
+
+// A window that notes the notices its controls send it, in a list that outlives it.
+class NNoticeWindow : public NWindow {
+public:
+  NNoticeWindow(const NRect &r, std::vector<uint16_t> *notices)
+      : NWindow(r, wfClose | wfTitle, "W"), Notices(notices) {}
+  void HandleEvent(uint16_t kind, uint16_t data) override {
+    if (kind == evNotify) Notices->push_back(data);
+    NWindow::HandleEvent(kind, data);
+  }
+  std::vector<uint16_t> *Notices;
+};
+
+// However a window goes, the line being edited in it reports its value to the
+// window itself (not to what is left of it) before it is gone.
+TEST_F(RootTest, ClosingAWindowCommitsTheControlBeingEditedInIt) {
+  enum How { CloseWhileFocused, CloseInTheBackground, OwnerDestroyed };
+  for (How how : {CloseWhileFocused, CloseInTheBackground, OwnerDestroyed}) {
+    SCOPED_TRACE(how);
+    Root = std::make_unique<NRecorder>(R(0, 0, 319, 199));
+    std::vector<uint16_t> notices;
+    std::string text = "12";
+    auto *w = new NNoticeWindow(R(20, 20, 219, 119), &notices);
+    Root->Insert(w);
+    w->Insert(new NInputLine(R(10, 30, 100, 45), 10, &text, true, 42)); // focused in w
+    if (how == CloseInTheBackground) Root->Insert(new NWindow(R(150, 100, 300, 190), "other"));
+    ASSERT_TRUE(notices.empty());
+    if (how == OwnerDestroyed) {
+      Root.reset();
+    } else {
+      w->HandleEvent(evCommand, voClose);
+      EXPECT_TRUE(notices.empty()); // not before the window really goes
+      Root->ServiceIdle();
+      EXPECT_NE(Root->Children, w);
+    }
+    EXPECT_EQ(notices, std::vector<uint16_t>{42});
   }
 }
 
