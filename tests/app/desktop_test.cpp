@@ -177,7 +177,7 @@ TEST_F(DesktopTest, StatistikOpensTheFullScreenWindowWithItsFourPages) {
   for (NTab *t = w->Notebook->Tabs; t; t = t->NextTab) {
     titles.push_back(t->Title);
     EXPECT_EQ(t->TabColour, 7);
-    const NRect &p = t->Pages->Bounds;
+    const NRect &p = w->Notebook->PageViews(t)->Bounds;
     EXPECT_EQ(std::vector<int>({p.X1, p.Y1, p.X2, p.Y2}), std::vector<int>({2, 17, 305, 170}));
   }
   EXPECT_EQ(titles, std::vector<std::string>({"\x9A"
