@@ -154,38 +154,75 @@ char32_t Cp437ToUnicode(uint8_t c) {
   return c < 0x80 ? c : Cp437High[c - 0x80];
 }
 
-std::string Utf8ToCp437(std::string_view utf8) {
+namespace {
+// Decodes the sequence starting at utf8[i]: its length in bytes, or 0 when it is
+// malformed (stray continuation byte, bad lead byte, truncated, overlong, surrogate).
+size_t DecodeUtf8(std::string_view utf8, size_t i, char32_t &c) {
+  auto b = static_cast<uint8_t>(utf8[i]);
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
+  if (extra < 0 || i + extra >= utf8.size()) return 0;
+  c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    auto cb = static_cast<uint8_t>(utf8[i + k]);
+    if ((cb & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (cb & 0x3F);
+  }
+  constexpr char32_t MinOfLength[4] = {0, 0x80, 0x800, 0x10000};
+  if (c < MinOfLength[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return size_t(extra) + 1;
+}
+} // namespace
+
+std::string Utf8ToCp437(std::string_view utf8, int replacement) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    auto b = static_cast<uint8_t>(utf8[i]);
-    int extra = b < 0x80             ? 0
-                : (b & 0xE0) == 0xC0 ? 1
-                : (b & 0xF0) == 0xE0 ? 2
-                : (b & 0xF8) == 0xF0 ? 3
-                                     : -1;
-    if (extra < 0 || i + extra >= utf8.size()) {
-      ++i; // stray continuation byte, invalid lead byte or truncated sequence
+    char32_t c = 0;
+    size_t length = DecodeUtf8(utf8, i, c);
+    if (length == 0) {
+      ++i; // a malformed lead byte is skipped alone
       continue;
     }
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto cb = static_cast<uint8_t>(utf8[i + k]);
-      if ((cb & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      c = (c << 6) | (cb & 0x3F);
+    i += length;
+    int cp = UnicodeToCp437(c);
+    if (cp < 0) cp = replacement;
+    if (cp >= 0) out.push_back(static_cast<char>(cp));
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    size_t length = DecodeUtf8(bytes, i, c);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string ExternalToCp437(std::string_view bytes, int replacement) {
+  return IsValidUtf8(bytes) ? Utf8ToCp437(bytes, replacement) : std::string(bytes);
+}
+
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  for (char byte : cp437) {
+    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    // Overlong forms and surrogates are malformed; a malformed lead byte is skipped alone.
-    constexpr char32_t MinOfLength[4] = {0, 0x80, 0x800, 0x10000};
-    if (!valid || c < MinOfLength[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (int cp = UnicodeToCp437(c); cp >= 0) out.push_back(static_cast<char>(cp));
   }
   return out;
 }

@@ -201,7 +201,15 @@ private:
 void FrameToRgb(const NPlatform &platform, uint8_t *rgb);
 
 // Code page 437 <-> Unicode. UnicodeToCp437 gives -1 for a character that has no
-// CP437 form; Utf8ToCp437 drops such characters (and malformed sequences).
+// CP437 form; Utf8ToCp437 puts replacement in its place (-1: drops it) and drops
+// malformed sequences.
 int UnicodeToCp437(char32_t c);
 char32_t Cp437ToUnicode(uint8_t c);
-std::string Utf8ToCp437(std::string_view utf8);
+std::string Utf8ToCp437(std::string_view utf8, int replacement = -1);
+std::string Cp437ToUtf8(std::string_view cp437);
+// No malformed, overlong or surrogate sequence anywhere.
+bool IsValidUtf8(std::string_view bytes);
+// Text from outside the program (a file's contents, a file name) as CP437: valid
+// UTF-8 is converted (replacement as in Utf8ToCp437), anything else is taken as
+// CP437 already, byte for byte, as written under DOS.
+std::string ExternalToCp437(std::string_view bytes, int replacement = -1);

@@ -14,28 +14,9 @@
 
 FatalErrorProc FatalErrorHook = ConsoleFatalError;
 
-// The program's CP437 text as the console shows it (UTF-8).
-static std::string ConsoleText(const std::string &cp437) {
-  std::string out;
-  for (char byte : cp437) {
-    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 void ConsoleFatalError(const std::string &message, bool halt) {
   const std::string text = message.empty() ? "Es ist ein Laufzeitfehler aufgetreten" : message;
-  std::fputs(("###" + ConsoleText(text) + "\n").c_str(), stdout);
+  std::fputs(("###" + Cp437ToUtf8(text) + "\n").c_str(), stdout);
   std::fflush(stdout);
   if (halt) std::exit(1);
 }
@@ -43,7 +24,7 @@ void ConsoleFatalError(const std::string &message, bool halt) {
 void RunTimeError(int number, const std::string &detail) {
   std::fflush(stdout);
   std::fprintf(stderr, "Laufzeitfehler %d%s%s\n", number, detail.empty() ? "" : ": ",
-               ConsoleText(detail).c_str());
+               Cp437ToUtf8(detail).c_str());
   std::fflush(stderr);
   const int code = number & 0xFF;
   std::exit(code != 0 ? code : 1);
