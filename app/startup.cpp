@@ -7,6 +7,7 @@
 #include "app/desktop.h"
 #include "engine/settings.h"
 #include "gfx/graphics.h"
+#include "gui/filedialog.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "platform/sdl_platform.h"
@@ -38,7 +39,7 @@ void StartModules() {
   InitMouse();
   // The toolkit: its fatal-error reporter, "system.chr", "std256.spr".
   InitGui();
-  CreateFileFilters(); // the file dialog's start-up
+  InitFileDialog();
   InitTrainer();
 }
 

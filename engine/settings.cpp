@@ -1,6 +1,7 @@
 #include "engine/settings.h"
 
 #include "engine/keyer.h"
+#include "gui/filedialog.h"
 
 std::string TestText = "vvv";
 int16_t Tempo = 30;
@@ -10,11 +11,6 @@ std::string CharSet;
 std::unique_ptr<NCollection> CharSetNames;
 std::unique_ptr<NCollection> CharSetTexts;
 std::string TextFileDir;
-std::unique_ptr<NCollection> FileFilters;
-
-void CreateFileFilters() {
-  FileFilters = std::make_unique<NCollection>(FileFilterCapacity);
-}
 
 void SetDefaultSettings() {
   TextFileDir.clear();
@@ -38,7 +34,7 @@ void SetDefaultSettings() {
   }
   CharSet = CharSetTexts->StringAt(0);
 
-  if (!FileFilters) CreateFileFilters();
+  if (!FileFilters) InitFileDialog();
   FileFilters->AddString("*.txt; Textdateien");
   FileFilters->AddString("*.* ;alle Dateien");
 }

@@ -1,5 +1,5 @@
 // The trainer's settings with their defaults, the named character combinations and
-// the filter list of the text-file dialog. Everything here is kept in the statistics
+// the directory of the text-file dialog. Everything here is kept in the statistics
 // file; the settings pages change the values in place.
 #pragma once
 
@@ -23,18 +23,13 @@ extern std::unique_ptr<NCollection> CharSetTexts;
 constexpr int CharSetCapacity = 256;
 // Directory in which the text-file dialog starts ("" until it is first used).
 extern std::string TextFileDir;
-// Filters of the text-file dialog: pattern, ";", description.
-extern std::unique_ptr<NCollection> FileFilters;
-constexpr int FileFilterCapacity = 16;
 
 // The ranges the settings dialogs keep.
 constexpr int16_t MinTempo = 5, MaxTempo = 300;
 constexpr int16_t MinCharPause = 1, MaxCharPause = 10;
 constexpr int16_t MinTonePitch = 0, MaxTonePitch = 3000;
 
-// The file dialog's start-up: FileFilters created empty.
-void CreateFileFilters();
 // Every setting at its default, UnitMicros computed, the four predefined combinations,
-// CharSet = "Alle Zeichen", the two file filters appended to FileFilters (created first
-// if it does not exist).
+// CharSet = "Alle Zeichen", the two file filters appended to the file dialog's FileFilters
+// (created first if it does not exist).
 void SetDefaultSettings();

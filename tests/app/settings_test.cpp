@@ -6,6 +6,7 @@
 #include "engine/keyer.h"
 #include "engine/morse.h"
 #include "engine/settings.h"
+#include "gui/filedialog.h"
 #include "stats/statistics.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
     TextFileDir = "/tmp";
     CharStatOf('e')->Answers = 7;
     AddTest(30, 10, 17);
-    CreateFileFilters();
+    InitFileDialog();
     InitTrainer();
   }
 };

@@ -8,6 +8,7 @@
 
 #include "engine/keyer.h"
 #include "engine/settings.h"
+#include "gui/filedialog.h"
 #include "platform/headless_platform.h"
 #include "stats/statistics.h"
 #include "support/temp_dir.h"

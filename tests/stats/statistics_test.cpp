@@ -14,6 +14,7 @@
 #include "engine/keyer.h"
 #include "engine/morse.h"
 #include "engine/settings.h"
+#include "gui/filedialog.h"
 #include "support/temp_dir.h"
 #include "support/utils.h"
 
@@ -75,7 +76,7 @@ class StatisticsTest : public testing::Test {
 protected:
   void SetUp() override { Restart(); }
   static void Restart() {
-    CreateFileFilters();
+    InitFileDialog();
     ResetStatistics();
     SetDefaultSettings();
     StatsFileName = "ZIRPEL.STS";
@@ -374,7 +375,7 @@ TEST_F(StatisticsTest, ADamagedFileIsKeptBesideTheNewOne) {
 
 TEST(StatisticsDeathTest, AFileThatCannotBeReadIsARunTimeError) {
   ScopedTempDir dir(true);
-  CreateFileFilters();
+  InitFileDialog();
   ResetStatistics();
   SetDefaultSettings();
   StatsFileName = "ZIRPEL.STS";
