@@ -73,6 +73,46 @@ TEST(TextMapping, EveryCp437CodeHasItsOwnUnicodeCharacter) {
   EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);
 }
 
+TEST(TextMapping, OutsideTextIsUtf8WhenValidAndCp437Otherwise) {
+  struct {
+    std::string Bytes;
+    bool Valid;
+    std::string Cp437; // with "?" for a character CP437 lacks
+  } cases[] = {
+      {"plain", true, "plain"},
+      {"", true, ""},
+      {"\xC3\x9C"
+       "bung",
+       true,
+       "\x9A"
+       "bung"},
+      {"\xE6\x97\xA5", true, "?"},
+      {"\xF0\x9F\x98\x80!", true, "?!"},
+      {"\x9A"
+       "bung",
+       false,
+       "\x9A"
+       "bung"}, // written under DOS
+      {"a\xC3", false, "a\xC3"},
+      {"\xC0\xA4", false, "\xC0\xA4"},         // overlong
+      {"\xED\xA0\x80", false, "\xED\xA0\x80"}, // surrogate
+  };
+  for (auto &c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Bytes;
+    EXPECT_EQ(ExternalToCp437(c.Bytes, '?'), c.Cp437) << c.Bytes;
+  }
+  EXPECT_EQ(ExternalToCp437("\xE6\x97\xA5x"), "x"); // dropped without a replacement
+}
+
+TEST(TextMapping, Cp437BecomesUtf8AndBack) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all.push_back(char(c));
+  const std::string utf8 = Cp437ToUtf8(all);
+  EXPECT_TRUE(IsValidUtf8(utf8));
+  EXPECT_EQ(Utf8ToCp437(utf8), all);
+  EXPECT_EQ(Cp437ToUtf8("\x81\xE1\xDB"), "\xC3\xBC\xC3\x9F\xE2\x96\x88"); // ü ß █
+}
+
 TEST(Letterbox, TheScreenIsScaledByTheLargestWholeFactorAndCentred) {
   struct {
     int W, H;
