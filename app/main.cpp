@@ -1,5 +1,18 @@
+#include "app/commandline.h"
 #include "app/startup.h"
+#include "app/statsplace.h"
 
-int main() {
-  return RunProgram();
+#include <cstdio>
+
+int main(int argc, char **argv) {
+  const NCommandLine line = ParseCommandLine({argv + (argc > 0), argv + argc});
+  switch (line.Action) {
+  case NCommandLine::Help: std::fputs(HelpText().c_str(), stdout); return 0;
+  case NCommandLine::Version: std::puts("zirpel " ZIRPEL_VERSION); return 0;
+  case NCommandLine::Misuse:
+    std::fprintf(stderr, "zirpel: %s\n%s", line.Problem.c_str(), UsageText().c_str());
+    return 2;
+  case NCommandLine::Run: break;
+  }
+  return RunProgram(StatsDirectory(line.User));
 }

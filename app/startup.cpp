@@ -81,6 +81,9 @@ void RunDesktop() {
 }
 
 void SaveStatsFile() {
+  // The user's data directory may not exist before the first save.
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(StatsFileName).parent_path(), ec);
   SaveStatistics();
 }
 
@@ -92,12 +95,12 @@ void StopGraphics() {
   SetVideoMode(TextMode);
 }
 
-int RunProgram() {
+int RunProgram(const std::filesystem::path &statsDirectory) {
   StartModules();
   SeedFromClock();
   StartGraphics();
   StartMouse();
-  LoadStatsFile();
+  LoadStatsFile(statsDirectory);
   RunDesktop();
   SaveStatsFile();
   StopMouse();

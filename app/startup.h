@@ -4,8 +4,9 @@
 
 #include <filesystem>
 
-// The whole program: start-up, the desktop's loop, shutdown. Returns the exit code.
-int RunProgram();
+// The whole program: start-up, the desktop's loop, shutdown, with the statistics
+// file in statsDirectory (the current directory when empty). Returns the exit code.
+int RunProgram(const std::filesystem::path &statsDirectory = {});
 
 // --- start-up ---
 // Start-up of the modules in their fixed order, ending with InitTrainer.
@@ -27,6 +28,7 @@ void LoadStatsFile(const std::filesystem::path &directory = {});
 void RunDesktop();
 
 // --- shutdown ---
+// Saves the statistics, creating the file's directory first if it is missing.
 void SaveStatsFile();
 void StopMouse();
 // Back to text mode.

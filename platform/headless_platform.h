@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/png.h"
 
 #include <cstdint>
 #include <deque>
@@ -21,9 +22,6 @@ struct NToneEvent {
                       // the virtual clock does not move for it
   bool operator==(const NToneEvent &) const = default;
 };
-
-// A PNG file (8-bit RGB, stored deflate blocks) of width x height RGB triples.
-std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *rgb);
 
 class NHeadlessPlatform : public NPlatform {
 public:

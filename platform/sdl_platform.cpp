@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+// The program's icon, generated from data/icon.txt: RGBA, WindowIconSize square.
+extern const int WindowIconSize;
+extern const uint8_t WindowIconRgba[];
+
 namespace {
 volatile std::sig_atomic_t SignalQuit = 0;
 extern "C" void OnQuitSignal(int) {
@@ -61,6 +65,7 @@ private:
   void Handle(const SDL_Event &e);
   void Redraw();
   void ToggleFullscreen();
+  void SetIcon();
   NLetterbox Box(double &windowToOutput) const;
   void ToScreen(int wx, int wy, int &sx, int &sy) const;
   void SendTone(uint16_t hz);
@@ -117,12 +122,22 @@ bool NSdlPlatform::OpenGraphics() {
       return false;
     }
     SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
+    SetIcon();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
   }
   Shown.Forget();
   Present();
   return true;
+}
+
+void NSdlPlatform::SetIcon() {
+  SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t *>(WindowIconRgba), WindowIconSize, WindowIconSize, 32,
+      WindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(Window, icon);
+  SDL_FreeSurface(icon);
 }
 
 void NSdlPlatform::CloseGraphics() {

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 shift
 
-packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev dpkg-dev file desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -103,3 +103,16 @@ TEST_F(StartupTest, AnotherDirectoryCanHoldTheFile) {
   EXPECT_TRUE(fs::exists(user.Path / "ZIRPEL.STS"));
   EXPECT_FALSE(fs::exists("ZIRPEL.STS"));
 }
+
+TEST_F(StartupTest, TheFirstSaveCreatesAMissingDirectory) {
+  ScopedTempDir user;
+  const fs::path data = user.Path / "share/zirpel";
+  StartModules();
+  LoadStatsFile(data);
+  EXPECT_FALSE(fs::exists(data));
+  Tempo = 55;
+  SaveStatsFile();
+  EXPECT_TRUE(fs::is_regular_file(data / "ZIRPEL.STS"));
+  LoadStatsFile(data);
+  EXPECT_EQ(Tempo, 55);
+}

@@ -1,0 +1,78 @@
+#include "platform/png.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+void PutBE32(std::vector<uint8_t> &out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+uint32_t Crc32(const uint8_t *data, size_t size) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PutChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data) {
+  PutBE32(out, static_cast<uint32_t>(data.size()));
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBE32(out, Crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks.
+std::vector<uint8_t> StoredZlib(const std::vector<uint8_t> &raw) {
+  std::vector<uint8_t> out = {0x78, 0x01};
+  size_t pos = 0;
+  do {
+    size_t len = std::min<size_t>(raw.size() - pos, 65535);
+    bool last = pos + len == raw.size();
+    out.push_back(last ? 1 : 0);
+    out.push_back(static_cast<uint8_t>(len));
+    out.push_back(static_cast<uint8_t>(len >> 8));
+    out.push_back(static_cast<uint8_t>(~len));
+    out.push_back(static_cast<uint8_t>(~len >> 8));
+    out.insert(out.end(), raw.begin() + pos, raw.begin() + pos + len);
+    pos += len;
+  } while (pos < raw.size());
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBE32(out, (b << 16) | a);
+  return out;
+}
+} // namespace
+
+std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *pixels, int channels) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBE32(header, static_cast<uint32_t>(width));
+  PutBE32(header, static_cast<uint32_t>(height));
+  const uint8_t colourType = channels == 4 ? 6 : 2;      // RGBA or RGB
+  header.insert(header.end(), {8, colourType, 0, 0, 0}); // 8 bits each, no interlace
+  PutChunk(out, "IHDR", header);
+  std::vector<uint8_t> rows;
+  const size_t rowBytes = static_cast<size_t>(width) * channels;
+  rows.reserve(height * (rowBytes + 1));
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0); // filter: none
+    const uint8_t *row = pixels + y * rowBytes;
+    rows.insert(rows.end(), row, row + rowBytes);
+  }
+  PutChunk(out, "IDAT", StoredZlib(rows));
+  PutChunk(out, "IEND", {});
+  return out;
+}
