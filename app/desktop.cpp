@@ -5,11 +5,9 @@
 #include "gfx/sprite.h"
 #include "gui/menu.h"
 #include "gui/msgbox.h"
+#include "training/memorytraining.h"
 
 #include <memory>
-
-// Image of the information icon in GuiImages.
-constexpr int InfoIcon = 9;
 
 NMainDesktop::NMainDesktop() : NDesktop(14) {
   Pattern = 0xA5A5;
@@ -34,9 +32,7 @@ void NMainDesktop::RightClick() {
 void NMainDesktop::RunCommand(uint16_t code) {
   NView *window = nullptr;
   switch (code) {
-  case cmMemoryTraining:
-    // The memory-training window is not built yet.
-    break;
+  case cmMemoryTraining: window = NewMemoryTraining(); break;
   case cmRandomGroups:
     // The random-groups window is not built yet.
     break;
@@ -45,7 +41,7 @@ void NMainDesktop::RunCommand(uint16_t code) {
     break;
   case cmSettings: window = new NSettingsWindow(); break;
   case cmStatistics: window = new NStatsWindow(); break;
-  case cmInfo: MessageBox(0, "  Zirpel V1.0", GuiImages[InfoIcon], ButtonsOK); break;
+  case cmInfo: MessageBox(0, "  Zirpel V1.0", GuiImages[InfoImage], ButtonsOK); break;
   case cmQuit: State |= sfEndModal | sfClosing; break;
   default: break; // menu dismissed
   }

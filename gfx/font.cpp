@@ -24,7 +24,8 @@ bool IsLineEnd(char c) {
   return c == '\r' || c == '\0';
 }
 
-// Draws the glyphs of [begin, end) from x on; returns the x after them.
+} // namespace
+
 int16_t DrawChars(int16_t x, int16_t y, const char *begin, const char *end, uint16_t font,
                   uint8_t colour) {
   for (const char *c = begin; c < end; ++c)
@@ -33,15 +34,11 @@ int16_t DrawChars(int16_t x, int16_t y, const char *begin, const char *end, uint
   return x;
 }
 
-// Steps p from the end of a line to the start of the next one (past a CR and the
-// LF after it); false at the end of the text.
 bool NextLine(const char *&p) {
   if (*p == '\0') return false;
   if (*p == '\r' && *++p == '\n') ++p;
   return true;
 }
-
-} // namespace
 
 std::string FileNotFoundMessage(const std::string &fileName) {
   return "Die Datei \"" + fileName +

@@ -51,6 +51,12 @@ int16_t CharHeight(char c, uint16_t font);
 // Returns where the line starting at p ends; a character wider than the whole
 // width gets a line of its own.
 const char *FindLineEnd(const char *p, int16_t width, uint16_t font);
+// Steps p from the end of a line (FindLineEnd) to the start of the next one (past a
+// CR and the LF after it); false at the end of the text.
+bool NextLine(const char *&p);
+// Draws the characters from begin to end on one line; returns the x after them.
+int16_t DrawChars(int16_t x, int16_t y, const char *begin, const char *end, uint16_t font,
+                  uint8_t colour);
 void DrawTextBlock(int16_t x, int16_t y, int16_t width, const char *text, uint16_t font,
                    uint8_t colour);
 int16_t CountTextLines(int16_t width, const char *text, uint16_t font);

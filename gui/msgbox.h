@@ -19,6 +19,8 @@ constexpr uint16_t ButtonsYesNo = 4 | 8;
 constexpr uint8_t ResultOK = 1, ResultYes = 3, ResultNo = 4;
 // The command of caption i's button is FirstButtonCommand + i.
 constexpr uint16_t FirstButtonCommand = 4097;
+// Image in GuiImages the program's messages show as their icon.
+constexpr int InfoImage = 9;
 
 class NMessageBox : public NWindow {
 public:

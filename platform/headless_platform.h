@@ -73,6 +73,7 @@ public:
   // --- simulated machine ---
   bool DisplayAvailable = true; // OpenGraphics fails when false
   bool MouseAvailable = true;
+  uint32_t OutputLatency = 0; // what ToneLatencyMicros reports
 
   // --- NPlatform ---
   bool OpenGraphics() override;
@@ -87,6 +88,7 @@ public:
   void ToneOn(uint16_t hz) override;
   void ToneOff() override;
   void Click() override;
+  uint32_t ToneLatencyMicros() override { return OutputLatency; }
   bool MousePresent() override { return MouseAvailable; }
   void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
   void SetMousePosition(int16_t x, int16_t y) override;

@@ -21,6 +21,7 @@ int32_t AnswerTotal = 0;
 std::array<ProgressPoint, MaxProgress> ProgressHistory;
 int16_t ProgressCount = 0;
 std::array<TestRecord, MaxTests> TestList;
+uint32_t LastTestId = 0;
 int16_t TestCount = 0;
 int32_t SumAnswers = 0, SumCorrect = 0, SumTime = 0;
 std::string StatsFileName = "ZIRPEL.STS";
@@ -93,9 +94,15 @@ void AddTest(int16_t tempo, int16_t chars, uint8_t kind) {
     std::copy(TestList.begin() + 1, TestList.end(), TestList.begin());
     TestCount = MaxTests - 1;
   }
-  TestList[TestCount] = TestRecord{tempo, chars, kind, 0};
+  TestList[TestCount] = TestRecord{tempo, chars, kind, 0, ++LastTestId};
   ++TestCount;
   NoteTestChange();
+}
+
+int TestIndexOf(uint32_t id) {
+  for (int i = 0; id != 0 && i < TestCount; ++i)
+    if (TestList[i].Id == id) return i;
+  return -1;
 }
 
 void RemoveTest(int index) {

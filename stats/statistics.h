@@ -24,6 +24,7 @@ struct TestRecord {
   int16_t Chars = 0; // characters with a Morse code sent
   uint8_t Kind = 0;  // high nibble 1 = random groups, 2 = plain text; low nibble: detail
   int16_t Errors = 0;
+  uint32_t Id = 0; // identity of a test appended in this run (not stored in the file)
 };
 
 // CharStats covers the character codes FirstStatChar..LastStatChar.
@@ -59,6 +60,11 @@ void ComputeTotals();
 void RecordAnswer(uint8_t ch, int32_t ticks, bool hadError);
 // Appends a test (Errors 0; the caller fills it in); a full list drops its oldest.
 void AddTest(int16_t tempo, int16_t chars, uint8_t kind);
+// Identity AddTest gave the test it appended last; each appended test gets a new one.
+extern uint32_t LastTestId;
+// Index of the test with identity id in TestList, -1 when it is no longer there
+// (removed, or dropped from a full list). Id 0 is never found.
+int TestIndexOf(uint32_t id);
 // Removes test index and moves the later ones down; an index outside the list does nothing.
 void RemoveTest(int index);
 // Rises by one at every change of TestList, so that a view showing the list can tell

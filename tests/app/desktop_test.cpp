@@ -140,7 +140,7 @@ TEST_F(DesktopTest, EntriesWithoutWindowsAndDismissingTheMenuChangeNothing) {
   RunUntil(50000);
   const NFrame before = Screen();
   uint64_t t = 100000;
-  for (int entry : {1, 2, 3}) { // their windows are not built yet
+  for (int entry : {2, 3}) { // their windows are not built yet
     SCOPED_TRACE(entry);
     t = ChooseFromMenu(t, entry);
     Machine.ScriptMouse(t, 40, 30, 0); // the pointer back where it was

@@ -5,6 +5,7 @@
 #include "app/charpage.h"
 #include "app/desktop.h"
 #include "app/numberfield.h"
+#include "app/scripted_screen.h"
 #include "app/speedpage.h"
 #include "app/startup.h"
 #include "app/tonepage.h"
@@ -33,55 +34,10 @@
 
 namespace {
 
-constexpr uint64_t Ms = 1000;
 constexpr uint16_t KeyEnd = 79 * 256, KeyBackspace = 8, KeyEnter = 13;
 
-// The headless machine, also keeping copies of the screen as it was shown at
-// chosen moments (while a modal box is open, for example).
-class NCapturingPlatform : public NHeadlessPlatform {
-public:
-  void CaptureAt(uint64_t t) { Pending.push_back(t); }
-  void Present() override {
-    NHeadlessPlatform::Present();
-    while (!Pending.empty() && Now() >= Pending.front()) {
-      HideOverlays(); // without the pointer
-      Shots.emplace_back(Framebuffer, Framebuffer + FrameWidth * FrameHeight);
-      ShowOverlays();
-      Pending.erase(Pending.begin());
-    }
-  }
-  std::vector<uint64_t> Pending;
-  std::vector<std::vector<uint8_t>> Shots;
-};
-
-struct NPoint {
-  int16_t X, Y;
-};
-
-// A tone-on interval of the speaker, in virtual microseconds.
-struct NMark {
-  uint64_t On, Off;
-};
-
-class SettingsWindowTest : public testing::Test {
+class SettingsWindowTest : public ScriptedDesktopTest {
 protected:
-  void SetUp() override {
-    Platform = &Machine;
-    StartModules();
-    StartGraphics();
-    StartMouse();
-    // However a scenario goes wrong, every loop ends at last.
-    Machine.ScriptQuit(3600000 * Ms);
-    Desk = std::make_unique<NMainDesktop>();
-    T = Machine.Now() + 100 * Ms;
-  }
-  void TearDown() override {
-    Desk.reset();
-    StopMouse();
-    StopGraphics();
-    Platform = nullptr;
-  }
-
   // Opens a settings window in the desktop and lets the desktop paint it.
   NSettingsWindow *Open() {
     auto *w = new NSettingsWindow();
@@ -91,24 +47,6 @@ protected:
     return w;
   }
 
-  // --- the script: every step is scheduled at T, which then moves on ---
-  void MoveTo(NPoint p, uint8_t buttons = 0) {
-    Machine.ScriptMouse(T, p.X, p.Y, buttons);
-    T += 20 * Ms;
-  }
-  void Click(NPoint p) {
-    MoveTo(p);
-    Machine.ScriptMouse(T, p.X, p.Y, PlatLeftButton);
-    Machine.ScriptMouse(T + 50 * Ms, p.X, p.Y, 0);
-    T += 100 * Ms;
-  }
-  void Key(uint16_t k) {
-    Machine.ScriptKey(T, k);
-    T += 20 * Ms;
-  }
-  void Type(const std::string &s) {
-    for (char c : s) Key(uint8_t(c));
-  }
   // Clicks into a field, deletes what it holds and types s.
   void Retype(NPoint p, const std::string &s, size_t oldLength) {
     Click(p);
@@ -124,24 +62,8 @@ protected:
     Type(name);
     Click(InputBoxOK());
   }
-  // Right-button press at p, moved to q, released there: a choice from a pop-up menu.
-  void RightChoose(NPoint p, NPoint q) {
-    MoveTo(p);
-    Machine.ScriptMouse(T, p.X, p.Y, PlatRightButton);
-    Machine.ScriptMouse(T + 20 * Ms, q.X, q.Y, PlatRightButton);
-    Machine.ScriptMouse(T + 40 * Ms, q.X, q.Y, 0);
-    T += 100 * Ms;
-  }
-  // Runs the desktop's loop until the script has been played and settle has passed.
   void Run(uint64_t settle = 200 * Ms) {
-    T += settle;
-    Desk->BeginModal();
-    while (Machine.Now() < T && Desk->ModalRunning()) {
-      NView *target = Desk->ModalTarget();
-      Desk->FinishPass(Desk->DeliverInput(target));
-    }
-    // The clock may have gone past T to the next tick: later steps start after it.
-    T = std::max(T, Machine.Now()) + 10 * Ms;
+    RunScript(settle);
     ASSERT_FALSE(Machine.QuitRequested());
   }
 
@@ -154,22 +76,10 @@ protected:
     while (index-- > 0) t = t->NextTab;
     return {int16_t(w->Bounds.X1 + 5 + t->TabX + t->TabWidth / 2), int16_t(w->Bounds.Y1 + 28)};
   }
-  static NPoint CloseBox(const NSettingsWindow *w) {
-    return {int16_t(w->Bounds.X1 + 8), int16_t(w->Bounds.Y1 + 8)};
-  }
   template <class Page> static Page *PageOf(const NSettingsWindow *w, int index) {
     NTab *t = w->Notebook->Tabs;
     while (index-- > 0) t = t->NextTab;
     return static_cast<Page *>(w->Notebook->PageViews(t));
-  }
-  // The centre of the button with that command in a free-standing box.
-  static NPoint ButtonOf(const NView &box, uint16_t command) {
-    for (NView *c = box.Children; c; c = c->Next)
-      if (auto *b = dynamic_cast<NButton *>(c); b && b->Command == command)
-        return {int16_t(box.Bounds.X1 + b->Bounds.X1 + 20),
-                int16_t(box.Bounds.Y1 + b->Bounds.Y1 + 10)};
-    ADD_FAILURE() << "no button " << command;
-    return {0, 0};
   }
   static NPoint InputBoxOK() {
     NInputBox box(0, "Eingabe", "Bitte Geben Sie den Namen der Kombination ein:", 255);
@@ -195,17 +105,6 @@ protected:
   }
 
   // The speaker's tone-on intervals from the tone log, after `from`.
-  std::vector<NMark> Marks(uint64_t from = 0) const {
-    std::vector<NMark> marks;
-    for (const NToneEvent &e : Machine.ToneLog) {
-      if (e.Micros < from) continue;
-      if (e.Hz != 0)
-        marks.push_back({e.Micros, 0});
-      else if (!marks.empty() && marks.back().Off == 0)
-        marks.back().Off = e.Micros;
-    }
-    return marks;
-  }
   // Whether the speaker sounds at any moment from a to b.
   bool SoundingBetween(uint64_t a, uint64_t b) const {
     bool onAtA = false;
@@ -229,10 +128,6 @@ protected:
     u.resize(std::min(u.size(), count));
     return u;
   }
-
-  NCapturingPlatform Machine;
-  std::unique_ptr<NMainDesktop> Desk;
-  uint64_t T = 0;
 };
 
 // The marks and spaces of "v" (dot, dot, dot, dash) and the silence before the next

@@ -1,0 +1,211 @@
+// The solution window: the sent text word-wrapped and scrolled, the error count, and
+// each window keeping or discarding exactly its own test.
+#include "training/solutionwindow.h"
+
+#include "app/numberfield.h"
+#include "gfx/font.h"
+#include "gui/scrollbar.h"
+#include "gui/toolkit.h"
+#include "training/training.h"
+#include "training_fixture.h"
+
+namespace {
+
+class SolutionWindowTest : public TrainingTest {
+protected:
+  // A test appended as a run appends it, and its solution window opened on it.
+  NSolutionWindow *Open(const std::string &text, int16_t chars = 5) {
+    AddTest(30, chars, 21);
+    auto *w = new NSolutionWindow(text.c_str(), LastTestId);
+    Desk->Insert(w);
+    Desk->State |= sfRedraw;
+    Run();
+    return w;
+  }
+  static NPoint ButtonAt(const NSolutionWindow *w, uint16_t command) {
+    for (NView *c = w->Children; c; c = c->Next)
+      if (auto *b = dynamic_cast<NButton *>(c); b && b->Command == command) return Centre(b);
+    ADD_FAILURE() << "no button " << command;
+    return {0, 0};
+  }
+  // Rows of the window (relative) from y1 to y2 that hold text ink (colour 0) left of
+  // the scroll bar.
+  std::vector<int> InkRows(const NSolutionWindow *w, int y1, int y2) const {
+    std::vector<int> rows;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = 5; x < w->Bounds.Width() - 26; ++x)
+        if (Machine.Framebuffer[(w->Bounds.Y1 + y) * FrameWidth + w->Bounds.X1 + x] == 0) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  }
+  static std::string Lines(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += i + 1 < n ? "x\r" : "x";
+    return s;
+  }
+};
+
+// "OK" keeps the test with the typed count (the cursor stands behind the "0", so
+// typing 3 gives 3); "Abbruch" and the close box discard it.
+TEST_F(SolutionWindowTest, OkKeepsTheTestWithTheTypedErrorsAnyOtherCloseDiscardsIt) {
+  struct NCase {
+    const char *Name;
+    std::string Typed;
+    int Close; // 0: "OK", 1: "Abbruch", 2: the close box
+    bool Kept;
+    int16_t Errors;
+  };
+  for (const NCase &c : std::vector<NCase>{{"OK", "3", 0, true, 3},
+                                           {"OK without typing", "", 0, true, 0},
+                                           {"OK beyond the bound", "\b99999", 0, true, 32767},
+                                           {"Abbruch", "3", 1, false, 0},
+                                           {"close box", "3", 2, false, 0}}) {
+    SCOPED_TRACE(c.Name);
+    ResetStatistics();
+    AddTest(40, 7, 16); // an earlier, confirmed test
+    NSolutionWindow *w = Open("abc de");
+    Type(c.Typed);
+    Click(c.Close == 0   ? ButtonAt(w, cmSolutionOK)
+          : c.Close == 1 ? ButtonAt(w, voClose)
+                         : CloseBox(w));
+    Run();
+    EXPECT_EQ(Windows(), 0);
+    ASSERT_EQ(TestCount, c.Kept ? 2 : 1);
+    EXPECT_EQ(TestList[0].Tempo, 40);
+    EXPECT_EQ(TestList[0].Errors, 0);
+    if (c.Kept) {
+      EXPECT_EQ(TestList[1].Chars, 5);
+      EXPECT_EQ(TestList[1].Kind, 21);
+      EXPECT_EQ(TestList[1].Errors, c.Errors);
+    }
+  }
+}
+
+// Each window completes its own test, whatever happened to the list meanwhile: two
+// windows closed older first, a test removed by hand while its window is open, and
+// a full list that dropped its oldest test.
+TEST_F(SolutionWindowTest, EveryWindowKeepsOrDiscardsItsOwnTest) {
+  // Two runs before the first check is done: the older is confirmed, the newer
+  // discarded.
+  NSolutionWindow *a = Open("aaa", 3);
+  NSolutionWindow *b = Open("bbb", 4);
+  Type("2");
+  Click(ButtonAt(b, voClose));
+  Run();
+  Click(Centre(a->ErrorsField));
+  Type("\b1");
+  Click(ButtonAt(a, cmSolutionOK));
+  Run();
+  ASSERT_EQ(TestCount, 1);
+  EXPECT_EQ(TestList[0].Chars, 3);
+  EXPECT_EQ(TestList[0].Errors, 1);
+
+  // Its test removed by hand while the window is open: "OK" changes no other test,
+  // and nor does the discard of a second window whose test went the same way.
+  ResetStatistics();
+  NSolutionWindow *c = Open("ccc", 5);
+  NSolutionWindow *d = Open("ddd", 6);
+  AddTest(50, 9, 32);
+  RemoveTest(1); // d's test
+  RemoveTest(0); // c's test
+  Type("4");
+  Click(ButtonAt(d, cmSolutionOK));
+  Run();
+  Click(CloseBox(c));
+  Run();
+  ASSERT_EQ(TestCount, 1);
+  EXPECT_EQ(TestList[0].Chars, 9);
+  EXPECT_EQ(TestList[0].Errors, 0);
+
+  // A full list: the new test drops the oldest; discarding the check leaves 255.
+  ResetStatistics();
+  for (int i = 0; i < MaxTests; ++i) AddTest(30, int16_t(i), 16);
+  NSolutionWindow *e = Open("eee", 1000);
+  EXPECT_EQ(TestCount, MaxTests);
+  AddTest(30, 2000, 16); // another run while the check is open drops one more
+  Click(CloseBox(e));
+  Run();
+  ASSERT_EQ(TestCount, MaxTests - 1);
+  EXPECT_EQ(TestList[0].Chars, 2);
+  EXPECT_EQ(TestList[MaxTests - 2].Chars, 2000);
+  EXPECT_EQ(std::count_if(TestList.begin(), TestList.begin() + TestCount,
+                          [](const TestRecord &t) { return t.Chars == 1000; }),
+            0);
+}
+
+// 30 lines in the default window scroll through 0..29, one line of 10 pixels a
+// step; a wider window re-wraps the text and keeps its controls at the bottom edge.
+TEST_F(SolutionWindowTest, TheTextScrollsByLinesAndRewrapsWhenTheWindowWidens) {
+  NSolutionWindow *w = Open(Lines(30));
+  EXPECT_EQ(w->TextScroll->Max, 29);
+  const std::vector<int> top = InkRows(w, 16, 40);
+  ASSERT_FALSE(top.empty());
+  w->TextScroll->Position = 1;
+  w->HandleEvent(evNotify, 1);
+  Run();
+  std::vector<int> scrolled = InkRows(w, 16, 40);
+  for (int &y : scrolled) y += 10;
+  std::vector<int> expected;
+  for (int y : top)
+    if (y >= 26) expected.push_back(y);
+  scrolled.erase(
+      std::remove_if(scrolled.begin(), scrolled.end(), [](int y) { return y < 26 || y > 40; }),
+      scrolled.end());
+  EXPECT_EQ(scrolled, expected);
+
+  // A long paragraph: wider lines, fewer of them.
+  std::string words;
+  for (int i = 0; i < 120; ++i) words += "abc ";
+  NSolutionWindow *p = Open(words);
+  p->Bounds = MakeRect(0, 0, 299, 199);
+  const int16_t narrow = p->TextScroll->Max;
+  const NPoint corner = {299 - 8, 199 - 8};
+  MoveTo(corner);
+  Machine.ScriptMouse(T, corner.X, corner.Y, PlatLeftButton);
+  Machine.ScriptMouse(T + 50 * Ms, 318, 199 - 8, PlatLeftButton);
+  Machine.ScriptMouse(T + 100 * Ms, 318, 199 - 8, 0);
+  T += 150 * Ms;
+  Desk->State |= sfRedraw;
+  Run();
+  EXPECT_EQ(p->Bounds.Width(), 300 + 19);
+  EXPECT_EQ(p->TextScroll->Max,
+            CountTextLines(int16_t(p->Bounds.Width() - 26), p->SolutionText.c_str(), UiFont()) - 1);
+  EXPECT_LT(p->TextScroll->Max, narrow);
+  for (NView *c = p->Children; c; c = c->Next) {
+    if (dynamic_cast<NButton *>(c) || c == p->ErrorsField) {
+      EXPECT_GE(c->Bounds.Y2, p->Bounds.Height() - 4);
+    }
+  }
+}
+
+// Only the lines in view are drawn, however long the text: at the top of 7,000 lines
+// the area looks as with 20 (no line far below wraps round onto it), and scrolled to
+// the last of 4,000 lines it holds that line alone.
+TEST_F(SolutionWindowTest, OnlyTheLinesInViewAreDrawnAtAnyDepth) {
+  auto inkAt = [&](int lines, bool last) {
+    NSolutionWindow *w = Open(Lines(lines));
+    EXPECT_EQ(w->TextScroll->Max, lines - 1);
+    if (last) w->TextScroll->Position = w->TextScroll->Max;
+    w->State |= sfRedraw;
+    Run();
+    std::vector<int> ink = InkRows(w, 16, w->Bounds.Height() - 23);
+    Click(CloseBox(w));
+    Run();
+    return ink;
+  };
+  const std::vector<int> twenty = inkAt(20, false);
+  ASSERT_FALSE(twenty.empty());
+  EXPECT_EQ(inkAt(7000, false), twenty);
+  const std::vector<int> bottom = inkAt(4000, true);
+  ASSERT_FALSE(bottom.empty());
+  EXPECT_GE(bottom.front(), 18);
+  EXPECT_LT(bottom.back(), 28);
+  // An empty text: an empty area, one position.
+  NSolutionWindow *e = Open("");
+  EXPECT_EQ(e->TextScroll->Max, 0);
+  EXPECT_TRUE(InkRows(e, 16, e->Bounds.Height() - 23).empty());
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The training windows end to end: the real desktop's loop with the real font and
+// images, the main menu chosen with the mouse, keys and clicks scripted on the
+// headless machine's virtual clock, and the statistics record as the result.
+#pragma once
+
+#include "app/desktop.h"
+#include "app/scripted_screen.h"
+#include "engine/settings.h"
+#include "app/startup.h"
+#include "engine/keyer.h"
+#include "gfx/sprite.h"
+#include "gui/button.h"
+#include "gui/msgbox.h"
+#include "platform/headless_platform.h"
+#include "stats/statistics.h"
+#include "support/mouse.h"
+#include "support/utils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TrainingTest : public ScriptedDesktopTest {
+protected:
+  void SetUp() override {
+    ScriptedDesktopTest::SetUp();
+    ResetStatistics();
+    SeedRandom(4711);
+  }
+  // A fresh desktop and record for the next case of a table (the machine's clock
+  // and logs go on).
+  void Restart() {
+    TearDown();
+    SetUp();
+  }
+
+  // The button's command is sent when it is released: at the time returned.
+  uint64_t Press(NPoint p) {
+    Click(p);
+    return T - 50 * Ms;
+  }
+  // A point of the desktop that no window covers, with room for the menu beside it.
+  NPoint FreePoint() const {
+    for (int16_t y = 3; y < 100; y += 4)
+      for (int16_t x = 3; x < 150; x += 4)
+        if (!Desk->ChildAt(x, y)) return {x, y};
+    ADD_FAILURE() << "no free place on the desktop";
+    return {3, 3};
+  }
+  // A main-menu entry (1..7) chosen with the right button over the free desktop.
+  void Choose(int entry) { Choose(entry, FreePoint()); }
+  void Choose(int entry, NPoint at) {
+    RightChoose(at, {int16_t(at.X + 17), int16_t(at.Y + 5 + 12 * (entry - 1) + 6)});
+  }
+  void Run(uint64_t settle = 200 * Ms) { RunScript(settle); }
+  // The topmost window of the desktop if it is of that class.
+  template <class W> W *Front() const { return dynamic_cast<W *>(Desk->LastChild()); }
+  int Windows() const {
+    int n = 0;
+    for (NView *c = Desk->Children; c; c = c->Next) ++n;
+    return n;
+  }
+  // The absolute centre of a child (of any depth) of a window.
+  static NPoint Centre(const NView *v) {
+    return {int16_t(v->AbsoluteX() + v->Bounds.Width() / 2),
+            int16_t(v->AbsoluteY() + v->Bounds.Height() / 2)};
+  }
+  // Whether the screen shows the box as it paints itself (shot: a captured screen).
+  bool ShowsBox(NView &box, const std::vector<uint8_t> &shot) {
+    RedrawView(&box);
+    HideOverlays();
+    const NRect &r = box.Bounds;
+    bool same = true;
+    for (int y = r.Y1; y <= r.Y2; ++y)
+      for (int x = r.X1; x <= r.X2; ++x)
+        same = same && Machine.Framebuffer[y * FrameWidth + x] == shot[y * FrameWidth + x];
+    ShowOverlays();
+    return same;
+  }
+  // The script for a message box with OK that the last step opens: the screen is
+  // captured while it is open, then its OK is clicked.
+  void ConfirmMessage(const std::string &text) {
+    NMessageBox box(0, "Meldung", text, GuiImages[InfoImage], ButtonsOK);
+    Machine.CaptureAt(T + 100 * Ms);
+    T += 200 * Ms;
+    Click(ButtonOf(box, FirstButtonCommand));
+  }
+  // The last captured screen showed that message.
+  bool ShowedMessage(const std::string &text) {
+    NMessageBox box(0, "Meldung", text, GuiImages[InfoImage], ButtonsOK);
+    return !Machine.Shots.empty() && ShowsBox(box, Machine.Shots.back());
+  }
+
+  bool SoundsAfter(uint64_t t) const {
+    return std::any_of(Machine.ToneLog.begin(), Machine.ToneLog.end(),
+                       [&](const NToneEvent &e) { return e.Micros > t && e.Hz != 0 && !e.Click; });
+  }
+};

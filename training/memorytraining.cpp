@@ -1,0 +1,162 @@
+#include "training/memorytraining.h"
+
+#include "engine/settings.h"
+#include "engine/keyer.h"
+#include "gui/button.h"
+#include "gui/scrollbar.h"
+#include "gui/toolkit.h"
+#include "platform/platform.h"
+#include "stats/statistics.h"
+#include "training/training.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t WindowWidth = 180, WindowHeight = 110;
+// Notification codes of the slider and the repeat box.
+constexpr uint16_t SpeedMoved = 1, RepeatToggled = 2;
+
+// The speed slider is shared by every open memory-training window: the speed from
+// before the first move is put back when the last of them closes.
+int OpenWindows = 0;
+bool SpeedChanged = false;
+int16_t SpeedBeforeSlider = 0;
+
+} // namespace
+
+NMemoryTraining *NewMemoryTraining() {
+  if (!CharSetChosen()) return nullptr;
+  return new NMemoryTraining();
+}
+
+NMemoryTraining::NMemoryTraining()
+    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), "\x9A"
+                                                           "ben") {
+  ++OpenWindows;
+  PrepareTiming();
+  const uint16_t font = UiFont();
+  StartButton = new NButton(5, 20, "Starten", cmStart);
+  Insert(StartButton);
+  StopButton = new NButton(95, 20, "Abbrechen", cmStop);
+  StopButton->State &= ~sfEnabled;
+  Insert(StopButton);
+  Insert(new NLabel(5, 50, "Geschwindigkeit:", font));
+  SpeedBar = new NScrollBar(5, 60, 170, MaxTempo - MinTempo, false, SpeedMoved);
+  SpeedBar->Position = static_cast<int16_t>(std::clamp(Tempo, MinTempo, MaxTempo) - MinTempo);
+  Insert(SpeedBar);
+  RepeatBox = NewCheckBox(5, 90, "Zeichen wiederholen", 170, 0, RepeatToggled);
+  Insert(RepeatBox);
+}
+
+NMemoryTraining::~NMemoryTraining() {
+  if (--OpenWindows == 0 && SpeedChanged) {
+    Tempo = SpeedBeforeSlider;
+    SpeedChanged = false;
+    PrepareTiming();
+  }
+}
+
+void NMemoryTraining::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evMorseTick) {
+    // Only this window's character sounds here: a unit tick never reaches the string
+    // source, whose leftover text would sound and overwrite the character.
+    if (Running) Tick();
+  } else if (kind == evTimer) {
+    CountReaction();
+    NMorseWindow::HandleEvent(kind, data);
+  } else if (kind == evKey && Running) {
+    Answer(data);
+  } else if (kind == evCommand && data == cmStart) {
+    StartRun();
+  } else if (kind == evCommand && data == cmStop) {
+    StopRun();
+  } else if (kind == evNotify && data == SpeedMoved) {
+    if (!SpeedChanged) {
+      SpeedBeforeSlider = Tempo;
+      SpeedChanged = true;
+    }
+    Tempo = static_cast<int16_t>(SpeedBar->Position + MinTempo);
+    PrepareTiming();
+  } else if (kind == evNotify && data == RepeatToggled) {
+    // The box is read when a wrong key comes.
+  } else {
+    NMorseWindow::HandleEvent(kind, data);
+  }
+}
+
+void NMemoryTraining::Sound(uint8_t c) {
+  StartChar(c);
+  ReactionTicks = 0;
+  EndNoted = false;
+}
+
+void NMemoryTraining::Tick() {
+  if (KeyBit == KeyIdle) return;
+  KeyTick();
+  if (KeyBit != KeyIdle) return;
+  // The tone went off in this unit; the user hears that after the output latency,
+  // and the reaction time counts from then, on the platform's tick counter.
+  const uint64_t now = Platform->NowMicros();
+  const uint64_t heard = now + Platform->ToneLatencyMicros();
+  EndTick = Platform->TickCount() + static_cast<uint32_t>(TicksAfter(heard) - TicksAfter(now));
+  EndNoted = true;
+}
+
+void NMemoryTraining::CountReaction() {
+  if (!EndNoted) {
+    ReactionTicks = 0;
+    return;
+  }
+  // Differences of the wrapping 32-bit counter; before the end is heard it is negative.
+  const auto elapsed = static_cast<int32_t>(Platform->TickCount() - EndTick);
+  ReactionTicks = std::clamp<int32_t>(elapsed, 0, MaxReactionTicks);
+}
+
+void NMemoryTraining::Answer(uint16_t key) {
+  CountReaction();
+  if (key == KeyChar) {
+    // A right key while the character still sounds cuts it short.
+    if (KeyBit != KeyIdle) Platform->ToneOff();
+    RecordAnswer(KeyChar, ReactionTicks, HadError);
+    Sound(RandomChar());
+    HadError = false;
+    return;
+  }
+  Platform->Click();
+  HadError = true;
+  if (RepeatBox->Marked) {
+    RecordAnswer(KeyChar, ReactionTicks, true);
+    Sound(KeyChar);
+    HadError = false;
+  }
+}
+
+void NMemoryTraining::ShowRunning(bool running) {
+  Running = running;
+  SetEnabled(StartButton, !running);
+  SetEnabled(SpeedBar, !running);
+  SetEnabled(RepeatBox, !running);
+  SetEnabled(StopButton, running);
+  State |= sfRedraw;
+}
+
+void NMemoryTraining::StartRun() {
+  if (Running || !CharSetChosen()) return;
+  PrepareTiming();
+  Sound(RandomChar());
+  HadError = false;
+  ShowRunning(true);
+  Execute();
+  // Ended by "Abbrechen", by closing the window or by the end of the program; the
+  // character that was waiting is not recorded.
+  if (Running) ShowRunning(false);
+  Platform->ToneOff();
+}
+
+void NMemoryTraining::StopRun() {
+  if (!Running) return;
+  Platform->ToneOff();
+  ShowRunning(false);
+  State |= sfEndModal;
+}

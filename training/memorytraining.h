@@ -1,0 +1,49 @@
+// The memory training ("Gedächtnistraining"): one random character of CharSet at a
+// time, answered by its key; every answer goes into the per-character statistics
+// with the time from when the end of the character was heard to the key.
+#pragma once
+
+#include "engine/morsewindow.h"
+
+#include <cstdint>
+
+class NButton;
+class NCheckBox;
+class NScrollBar;
+
+class NMemoryTraining : public NMorseWindow {
+public:
+  // 180 x 110 pixels at a random place. Use NewMemoryTraining, which declines an
+  // empty CharSet.
+  NMemoryTraining();
+  // The last memory-training window to close puts back the speed the user had
+  // before the first slider was moved.
+  ~NMemoryTraining() override;
+  void HandleEvent(uint16_t kind, uint16_t data) override;
+
+  bool Running = false;
+  NButton *StartButton;
+  NButton *StopButton;
+  bool HadError = false;     // a wrong key came for the character now waiting
+  int32_t ReactionTicks = 0; // clock ticks since the end of the character was heard
+  NScrollBar *SpeedBar;      // Position = Tempo - 5
+  NCheckBox *RepeatBox;      // "Zeichen wiederholen"
+
+private:
+  void StartRun();
+  void StopRun();
+  void Answer(uint16_t key);
+  // Starts sounding c; its reaction time counts from zero again.
+  void Sound(uint8_t c);
+  // One unit of the character; notes when its end will be heard.
+  void Tick();
+  void CountReaction();
+  void ShowRunning(bool running);
+
+  bool EndNoted = false; // the character has finished in the keyer
+  uint32_t EndTick = 0;  // tick count at which its end reaches the ear
+};
+
+// The memory-training window, or nullptr (after the message asking for characters)
+// when CharSet is empty.
+NMemoryTraining *NewMemoryTraining();

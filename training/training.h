@@ -1,0 +1,34 @@
+// What the training windows share: their command codes, the random character of
+// the chosen set, the refusal of an empty set and the end-of-character clock.
+#pragma once
+
+#include "gui/view.h"
+
+#include <cstdint>
+
+// Commands of the training windows' buttons.
+constexpr uint16_t cmStart = 0x2001;
+constexpr uint16_t cmStop = 0x2002;
+constexpr uint16_t cmBrowse = 0x2004;
+constexpr uint16_t cmSolutionOK = 0x0101;
+
+// Longest reaction time a statistics answer holds, in clock ticks.
+constexpr int32_t MaxReactionTicks = 32767;
+
+// A character at a uniformly random position of CharSet (one that occurs twice is
+// chosen twice as often). CharSet must not be empty.
+uint8_t RandomChar();
+
+// True when CharSet holds characters; otherwise shows the three-line message that
+// asks the user to choose some first and returns false.
+bool CharSetChosen();
+
+// A w x h rectangle at a random place on the screen, where every training window opens.
+NRect RandomPlace(int16_t w, int16_t h);
+
+// Enables or disables a control and has it repainted.
+void SetEnabled(NView *v, bool enabled);
+
+// A run ends by itself, by its stop button or because the window is closed or the
+// program ends; only in the first two cases is the run kept.
+bool RunAbandoned(const NView *window);
