@@ -1,7 +1,7 @@
 #include "training/memorytraining.h"
 
-#include "engine/settings.h"
 #include "engine/keyer.h"
+#include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"

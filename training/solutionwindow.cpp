@@ -95,7 +95,10 @@ void NSolutionWindow::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evNotify && data == Scrolled) {
     State |= sfRedraw;
   } else if (kind == evCommand && data == cmSolutionOK) {
-    if (int i = TestIndexOf(Test); i >= 0) TestList[i].Errors = ErrorsField->Value();
+    if (int i = TestIndexOf(Test); i >= 0) {
+      TestList[i].Errors = ErrorsField->Value();
+      NoteTestChange();
+    }
     Kept = true;
     State |= sfClosing;
   } else {
