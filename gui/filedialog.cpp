@@ -121,6 +121,19 @@ std::string AbsoluteDir(const std::string &dir) {
   return s.empty() ? "/" : s;
 }
 
+// A path as the dialog shows it, each name converted on its own.
+std::string DisplayPath(const std::string &path) {
+  std::string shown;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    shown += DisplayName(path.substr(start, slash - start));
+    if (slash == std::string::npos) return shown;
+    shown += '/';
+    start = slash + 1;
+  }
+}
+
 void IoErrorMessage() {
   MessageBox(0, IoErrorText, nullptr, ButtonsOK);
 }
@@ -344,7 +357,7 @@ NFileDialog::~NFileDialog() {
 }
 
 void NFileDialog::ShowDir() {
-  DirLabel->Text = FitTail(DisplayName(DirVar), DirLabel->Bounds.Width());
+  DirLabel->Text = FitTail(DisplayPath(DirVar), DirLabel->Bounds.Width());
   DirLabel->State |= sfRedraw;
 }
 

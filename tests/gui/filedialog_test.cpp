@@ -259,6 +259,35 @@ TEST_F(FileDialogTest, HiddenDirectoryOnTheBranchStaysReachable) {
                                 l + " sichtbar"}));
 }
 
+TEST_F(FileDialogTest, DirectoryLabelShowsEachNameInCp437) {
+  MakeDirs("\xC3\x9C"
+           "bung/alt\xFC");
+  std::string dir = Base + "/\xC3\x9C"
+                           "bung/alt\xFC";
+  NFileDialog d(dir, "T");
+  EXPECT_TRUE(d.DirLabel->Text.ends_with("/\x9A"
+                                         "bung/alt\xFC"))
+      << d.DirLabel->Text;
+}
+
+TEST_F(FileDialogTest, ConnectingLinesOfALongTreeReachOverTheWholeView) {
+  // Far more lines than ten pixels each fit into 16-bit screen rows.
+  for (int i = 0; i < 3400; ++i) MakeDirs("viele/d" + std::to_string(10000 + i));
+  std::string dir = Base + "/viele";
+  NFileDialog d(dir, "T");
+  NDirTree &t = *d.DirTree;
+  const size_t first = LineOf(t, Base + "/viele/d10000");
+  ASSERT_LT(first, t.DirEntries.size());
+  for (size_t top : {first + 3300, first + 10}) {
+    t.TopLine = int16_t(top);
+    RedrawView(&d);
+    const int x = t.AbsoluteX() + (t.CurrentDepth + 1) * 10 - 5;
+    EXPECT_EQ(CountColour(x, t.AbsoluteY() + 1, x, t.AbsoluteY() + t.Bounds.Height() - 2, 0),
+              t.Bounds.Height() - 2)
+        << top;
+  }
+}
+
 TEST_F(FileDialogTest, VanishedDirectoryFallsBackToTheNearestThatCanBeRead) {
   MakeDirs("a/b/c");
   MakeFile("a/da.txt");
