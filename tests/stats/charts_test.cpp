@@ -92,8 +92,7 @@ protected:
     KeepTextPicture(file, name, actual);
     static std::map<std::string, std::map<std::string, NPicture>> golden;
     if (!golden.count(file))
-      golden[file] =
-          ReadPictures(std::filesystem::path(__FILE__).parent_path() / "pictures" / file);
+      golden[file] = ReadPictures(std::filesystem::path(ZIRPEL_TEST_PICTURES_DIR) / file);
     ASSERT_TRUE(golden[file].count(name)) << "no picture " << name << " in " << file;
     const std::string difference = PictureDifference(golden[file][name], actual);
     if (!difference.empty())

@@ -73,7 +73,7 @@ protected:
     Desk->Insert(Window);
     Desk->State |= sfRedraw;
     Run();
-    Page = static_cast<NStatsOverview *>(Window->Notebook->Tabs->Pages);
+    Page = static_cast<NStatsOverview *>(Window->Notebook->PageViews(Window->Notebook->Tabs));
   }
 
   // --- the script, each step at T ---
