@@ -1,7 +1,7 @@
 #include "app/charpage.h"
 
-#include "engine/settings.h"
 #include "engine/morse.h"
+#include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
 #include "gui/listbox.h"

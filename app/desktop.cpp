@@ -5,6 +5,7 @@
 #include "gfx/sprite.h"
 #include "gui/menu.h"
 #include "gui/msgbox.h"
+#include "gui/view.h"
 #include "training/memorytraining.h"
 
 #include <memory>
@@ -51,7 +52,11 @@ void NMainDesktop::RunCommand(uint16_t code) {
   }
 }
 
-void RunMainDesktop() {
+void RunMainDesktop(const std::string &notice) {
   auto desktop = std::make_unique<NMainDesktop>();
+  if (!notice.empty()) {
+    PaintTree(desktop.get());
+    MessageBox(0, notice, GuiImages[InfoIcon], ButtonsOK);
+  }
   desktop->Execute();
 }

@@ -5,6 +5,7 @@
 #include "gui/desktop.h"
 
 #include <cstdint>
+#include <string>
 
 // Command codes of the main menu's entries, top to bottom.
 constexpr uint16_t cmMemoryTraining = 1;
@@ -26,5 +27,6 @@ public:
 };
 
 // Creates the main desktop, runs its loop until "Programmende" (or the user closes
-// the program's window) and disposes it with every window still inside it.
-void RunMainDesktop();
+// the program's window) and disposes it with every window still inside it. A notice
+// (if not empty) is shown in a message box over the desktop before its loop starts.
+void RunMainDesktop(const std::string &notice = {});

@@ -1,8 +1,8 @@
 #include "app/speedpage.h"
 
 #include "app/numberfield.h"
-#include "engine/settings.h"
 #include "engine/keyer.h"
+#include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
 #include "gui/toolkit.h"

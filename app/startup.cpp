@@ -3,12 +3,15 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "app/desktop.h"
 #include "engine/settings.h"
 #include "gfx/graphics.h"
 #include "gui/filedialog.h"
 #include "gui/toolkit.h"
+#include "platform/ending.h"
 #include "platform/platform.h"
 #include "platform/sdl_platform.h"
 #include "stats/statistics.h"
@@ -16,9 +19,16 @@
 #include "support/mouse.h"
 #include "support/utils.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 // The machine the program runs on; a test may have installed its own platform first.
 std::unique_ptr<NPlatform> OwnPlatform;
+// Whether this run writes the statistics file at its end (not while another copy of
+// the program uses it), and what the user is told about the file before the desktop
+// runs.
+bool SaveAtEnd = false;
+std::string StatsNotice;
 } // namespace
 
 // One function per step, in the order they run: the order is observable (expanded
@@ -74,14 +84,42 @@ void LoadStatsFile(const std::filesystem::path &directory) {
   if (ec) RunTimeError(IoErrorNumber(ec.value(), false), "ZIRPEL.STS (" + ec.message() + ")");
   StatsFileName = file.lexically_normal().string();
   LoadStatistics();
+
+  // A user's data directory may not exist before the first run; made now, it can be
+  // locked and checked.
+  const fs::path dir = fs::path(StatsFileName).parent_path();
+  fs::create_directories(dir, ec);
+  const std::string where = "\r" + dir.string() + "\r";
+  StatsNotice.clear();
+  SaveBeforeExit = nullptr;
+  SaveAtEnd = LockStatsFile();
+  if (!SaveAtEnd) {
+    StatsNotice = "ZIRPEL.STS in" + where +
+                  "wird schon von einem anderen laufenden Zirpel benutzt. Dieses Programm "
+                  "speichert am Ende nichts.";
+    return;
+  }
+  // From here on every way of ending saves what was recorded.
+  SaveBeforeExit = SaveStatisticsBeforeExit;
+  if (const int err = ProbeStatsFile())
+    StatsNotice = "ZIRPEL.STS kann in" + where + "nicht geschrieben werden (" +
+                  std::generic_category().message(err) +
+                  "). Was Sie jetzt \x81"
+                  "ben, geht am Ende verloren.";
+}
+
+const std::string &StatsFileNotice() {
+  return StatsNotice;
 }
 
 void RunDesktop() {
-  RunMainDesktop();
+  RunMainDesktop(StatsNotice);
 }
 
 void SaveStatsFile() {
-  // The user's data directory may not exist before the first save.
+  SaveBeforeExit = nullptr; // a failure here is reported once, by this save
+  if (!SaveAtEnd) return;
+  // The directory may have gone since the start.
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(StatsFileName).parent_path(), ec);
   SaveStatistics();
@@ -96,6 +134,7 @@ void StopGraphics() {
 }
 
 int RunProgram(const std::filesystem::path &statsDirectory) {
+  InstallQuitSignals();
   StartModules();
   SeedFromClock();
   StartGraphics();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // The whole program: start-up, the desktop's loop, shutdown, with the statistics
 // file in statsDirectory (the current directory when empty). Returns the exit code.
@@ -20,7 +21,12 @@ void StartGraphics();
 void StartMouse();
 // StatsFileName := the absolute path of "ZIRPEL.STS" in directory (the current
 // directory when empty), then LoadStatistics.
+// The file is then locked for this run; when another running copy holds it, this run
+// will not save. A directory where the file cannot be written is found here as well.
+// Both are told in StatsFileNotice, which RunDesktop shows before anything else.
 void LoadStatsFile(const std::filesystem::path &directory = {});
+// Empty when the file can be saved as usual.
+const std::string &StatsFileNotice();
 
 // --- the main loop ---
 // Creates the main desktop, runs its loop until "Programmende" and disposes it with
@@ -28,7 +34,8 @@ void LoadStatsFile(const std::filesystem::path &directory = {});
 void RunDesktop();
 
 // --- shutdown ---
-// Saves the statistics, creating the file's directory first if it is missing.
+// Saves the statistics unless another copy of the program holds the file, creating
+// the file's directory first if it is missing.
 void SaveStatsFile();
 void StopMouse();
 // Back to text mode.

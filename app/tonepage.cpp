@@ -1,7 +1,7 @@
 #include "app/tonepage.h"
 
-#include "engine/settings.h"
 #include "app/speedpage.h"
+#include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"

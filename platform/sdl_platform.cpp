@@ -1,12 +1,12 @@
 #include "platform/sdl_platform.h"
 
+#include "platform/ending.h"
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -18,12 +18,6 @@ extern const int WindowIconSize;
 extern const uint8_t WindowIconRgba[];
 
 namespace {
-volatile std::sig_atomic_t SignalQuit = 0;
-extern "C" void OnQuitSignal(int) {
-  SignalQuit = 1;
-}
-constexpr int QuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
 constexpr int StartScale = 3;
 
 int FloorDiv(int a, int b) {
@@ -71,7 +65,7 @@ private:
   void SendTone(uint16_t hz);
 
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
-  struct sigaction OldActions[std::size(QuitSignals)] = {};
+  bool OwnSignals = false; // the handlers were installed for this platform
   SDL_Window *Window = nullptr;
   SDL_Renderer *Renderer = nullptr;
   SDL_Texture *Texture = nullptr;
@@ -87,21 +81,15 @@ private:
   NSdlAudio Audio{Start};
 };
 
-NSdlPlatform::NSdlPlatform() {
-  SignalQuit = 0;
-  struct sigaction action = {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < std::size(QuitSignals); ++i)
-    sigaction(QuitSignals[i], &action, &OldActions[i]);
-}
+// The program installs the handlers first thing; a platform created without them
+// (in a test) installs its own and removes them again.
+NSdlPlatform::NSdlPlatform() : OwnSignals(InstallQuitSignals()) {}
 
 NSdlPlatform::~NSdlPlatform() {
   CloseGraphics();
   Audio.Close();
   SDL_Quit();
-  for (size_t i = 0; i < std::size(QuitSignals); ++i)
-    sigaction(QuitSignals[i], &OldActions[i], nullptr);
+  if (OwnSignals) RemoveQuitSignals();
   if (Platform == this) Platform = nullptr;
 }
 
@@ -284,7 +272,7 @@ void NSdlPlatform::SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16
 
 bool NSdlPlatform::QuitRequested() {
   Pump();
-  return Quit || SignalQuit;
+  return Quit || QuitSignalled();
 }
 
 // Sleeps until input arrives, the next clock tick or the next unit deadline.

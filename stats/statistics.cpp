@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
 
-#include "engine/settings.h"
 #include "engine/keyer.h"
 #include "engine/morse.h"
+#include "engine/settings.h"
 #include "support/utils.h"
 
 namespace fs = std::filesystem;
@@ -257,8 +261,11 @@ void LoadStatistics() {
     CharSet = filtered;
     clean = false;
   }
-  StatsNeedBackup = !clean;
+  // The stored test text as PrepareTiming normalises it: a change is a repair too.
+  const std::string text = TestText;
   PrepareTiming();
+  if (TestText != text) clean = false;
+  StatsNeedBackup = !clean;
 }
 
 static void WriteRecord(NByteWriter &out) {
@@ -299,28 +306,124 @@ static void WriteRecord(NByteWriter &out) {
   }
 }
 
-// Removes the temporary file and ends the program with the run-time error of a failed
-// save; the message says whether an earlier file is still there.
-[[noreturn]] static void SaveFailed(const fs::path &temp, int err, const std::string &what) {
-  std::error_code ignored;
-  fs::remove(temp, ignored);
-  const bool kept = fs::exists(StatsFileName, ignored);
-  RunTimeError(IoErrorNumber(err, true),
-               what + " (" + std::generic_category().message(err) + "); " + StatsFileName +
-                   (kept ? " bleibt unver\x84ndert" : " wurde nicht geschrieben"));
+namespace {
+// The step of a save that failed: its errno and the file it concerns.
+struct SaveError {
+  int Err = 0;
+  std::string File;
+};
+
+// Retries a system call that a signal interrupted.
+template <typename Call> auto Retry(Call call) {
+  decltype(call()) result;
+  do result = call();
+  while (result == -1 && errno == EINTR);
+  return result;
 }
 
-// Makes the rename itself durable; file systems that cannot sync a directory are
-// left as they are.
-static void SyncDirectory(const fs::path &file) {
+// Creates a file beside `beside` whose name no other file has, exclusively and never
+// through a planted link, and with mode (exactly, with exactMode; else as the umask
+// leaves it). Returns the descriptor, or -1 with errno set.
+int CreateUnique(const fs::path &beside, mode_t mode, bool exactMode, fs::path &made) {
+  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix = ".tmp";
+    for (int k = 0; k < 6; ++k) suffix += Letters[random() % (sizeof Letters - 1)];
+    made = beside;
+    made += suffix;
+    const int fd = Retry([&] {
+      return ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    });
+    if (fd >= 0) {
+      if (exactMode && ::fchmod(fd, mode) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(made.c_str());
+        errno = err;
+        return -1;
+      }
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes a complete new file with write(out) and renames it to `to` (a new name
+// beside `to` first, synced, so that a failure at any point leaves what `to` held).
+bool ReplaceFile(const fs::path &to, mode_t mode, bool exactMode,
+                 const std::function<void(NByteWriter &)> &write, SaveError &error) {
+  fs::path temp;
+  const int fd = CreateUnique(to, mode, exactMode, temp);
+  if (fd < 0) {
+    error = {errno, to.string()};
+    return false;
+  }
+  bool ok;
+  {
+    NByteWriter out(fd);
+    write(out);
+    ok = out.Finish();
+    if (!ok) error = {out.Error(), temp.string()};
+  }
+  if (ok && std::rename(temp.c_str(), to.c_str()) != 0) {
+    error = {errno, to.string()};
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+// Makes the renames durable; file systems that cannot sync a directory are left as
+// they are.
+void SyncDirectory(const fs::path &file) {
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  Retry([&] { return ::fsync(fd); });
   ::close(fd);
 }
 
-void SaveStatistics() {
+// Where the copy of a damaged file goes: ZIRPEL.BAK beside it, or, when a directory
+// has taken that name, the first of ZIRPEL.BAK.1 .. ZIRPEL.BAK.9 that is none.
+fs::path BackupName(const fs::path &file) {
+  fs::path backup = file;
+  backup.replace_extension(StatsBackupExtension);
+  std::error_code ec;
+  fs::path name = backup;
+  for (int k = 1; k <= 9 && fs::is_directory(name, ec); ++k)
+    name = backup.string() + "." + std::to_string(k);
+  if (name != backup)
+    std::fprintf(stderr, "%s ist ein Verzeichnis; die Sicherung steht in %s\n", backup.c_str(),
+                 name.c_str());
+  return name;
+}
+
+// Keeps a copy of the file that did not load cleanly before it is replaced.
+bool WriteBackup(const fs::path &file, mode_t mode, SaveError &error) {
+  std::string bytes;
+  const int fd = Retry([&] { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); });
+  ssize_t got = fd < 0 ? -1 : 1;
+  char block[4096];
+  while (got > 0) {
+    got = Retry([&] { return ::read(fd, block, sizeof block); });
+    if (got > 0) bytes.append(block, static_cast<size_t>(got));
+  }
+  if (got < 0) error = {errno, file.string()};
+  if (fd >= 0) ::close(fd);
+  if (got < 0) return false;
+  return ReplaceFile(
+      BackupName(file), mode, true,
+      [&](NByteWriter &out) {
+        for (char c : bytes) out.WriteByte(static_cast<uint8_t>(c));
+      },
+      error);
+}
+
+// The whole save; false with the failed step in error, the old file intact.
+bool Save(SaveError &error) {
   std::error_code ec;
   // A linked statistics file (kept in another folder, say) is replaced where it
   // really lies, so the link stays and points at the new file; a link whose file
@@ -328,33 +431,91 @@ void SaveStatistics() {
   fs::path target = StatsFileName;
   for (int hops = 0; fs::is_symlink(target, ec); ++hops) {
     const fs::path link = fs::read_symlink(target, ec);
-    if (ec || hops == 40)
-      SaveFailed(StatsFileName + ".tmp", ec ? ec.value() : ELOOP, StatsFileName);
+    if (ec || hops == 40) {
+      error = {ec ? ec.value() : ELOOP, StatsFileName};
+      return false;
+    }
     target = link.is_absolute() ? link : target.parent_path() / link;
   }
-  fs::path temp = target;
-  temp += ".tmp";
+  struct stat old;
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
   // The rename would replace a write-protected file; it stays as rewriting it in
   // place would leave it.
-  const bool replacing = fs::exists(target, ec);
-  if (replacing && ::access(target.c_str(), W_OK) != 0) SaveFailed(temp, errno, target.string());
-  {
-    NByteWriter out(temp);
-    WriteRecord(out);
-    if (!out.Finish()) SaveFailed(temp, out.Error(), temp.string());
+  if (replacing && ::access(target.c_str(), W_OK) != 0) {
+    error = {errno, target.string()};
+    return false;
   }
   // The new file keeps the old one's permissions (a private file stays private).
-  if (replacing) {
-    const fs::perms mode = fs::status(target, ec).permissions();
-    if (!ec) fs::permissions(temp, mode, ec);
-  }
+  const mode_t mode = replacing ? old.st_mode & 07777 : 0666;
   if (StatsNeedBackup && replacing) {
-    fs::path backup = target;
-    backup.replace_extension(StatsBackupExtension);
-    fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec);
-    if (ec) SaveFailed(temp, ec.value(), backup.string());
+    if (!WriteBackup(target, mode, error)) return false;
     StatsNeedBackup = false;
   }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) SaveFailed(temp, errno, target.string());
+  if (!ReplaceFile(target, mode, replacing, WriteRecord, error)) return false;
   SyncDirectory(target);
+  return true;
+}
+
+// Saves; false with the run-time error number and text of the failure, which say
+// whether an earlier file is still there.
+bool TrySave(int &number, std::string &text) {
+  SaveError error;
+  if (Save(error)) return true;
+  std::error_code ignored;
+  const bool kept = fs::exists(StatsFileName, ignored);
+  number = IoErrorNumber(error.Err, true);
+  text = error.File + " (" + std::generic_category().message(error.Err) + "); " + StatsFileName +
+         (kept ? " bleibt unver\x84ndert" : " wurde nicht geschrieben");
+  return false;
+}
+} // namespace
+
+void SaveStatistics() {
+  int number;
+  std::string text;
+  if (!TrySave(number, text)) RunTimeError(number, text);
+}
+
+void SaveStatisticsBeforeExit() {
+  int number;
+  std::string text;
+  if (!TrySave(number, text)) ReportRunTimeError(number, text);
+}
+
+namespace {
+int LockFd = -1;
+std::string LockedDir;
+} // namespace
+
+bool LockStatsFile() {
+  const std::string dir = fs::path(StatsFileName).parent_path().string();
+  if (LockFd >= 0 && LockedDir == dir) return true;
+  UnlockStatsFile();
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  if (Retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    ::close(fd);
+    return errno != EWOULDBLOCK;
+  }
+  LockFd = fd;
+  LockedDir = dir;
+  return true;
+}
+
+void UnlockStatsFile() {
+  if (LockFd >= 0) ::close(LockFd);
+  LockFd = -1;
+  LockedDir.clear();
+}
+
+int ProbeStatsFile() {
+  struct stat old;
+  if (::stat(StatsFileName.c_str(), &old) == 0 && ::access(StatsFileName.c_str(), W_OK) != 0)
+    return errno;
+  fs::path probe;
+  const int fd = CreateUnique(StatsFileName, 0600, false, probe);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return 0;
 }

@@ -1,5 +1,6 @@
 #include "support/utils.h"
 
+#include "platform/ending.h"
 #include "platform/platform.h"
 
 #include <bit>
@@ -15,17 +16,23 @@
 FatalErrorProc FatalErrorHook = ConsoleFatalError;
 
 void ConsoleFatalError(const std::string &message, bool halt) {
+  if (halt) RunSaveBeforeExit();
   const std::string text = message.empty() ? "Es ist ein Laufzeitfehler aufgetreten" : message;
   std::fputs(("###" + Cp437ToUtf8(text) + "\n").c_str(), stdout);
   std::fflush(stdout);
   if (halt) std::exit(1);
 }
 
-void RunTimeError(int number, const std::string &detail) {
+void ReportRunTimeError(int number, const std::string &detail) {
   std::fflush(stdout);
   std::fprintf(stderr, "Laufzeitfehler %d%s%s\n", number, detail.empty() ? "" : ": ",
                Cp437ToUtf8(detail).c_str());
   std::fflush(stderr);
+}
+
+void RunTimeError(int number, const std::string &detail) {
+  RunSaveBeforeExit();
+  ReportRunTimeError(number, detail);
   const int code = number & 0xFF;
   std::exit(code != 0 ? code : 1);
 }
@@ -218,6 +225,14 @@ NByteWriter::NByteWriter(const std::filesystem::path &path) {
   if (!file) error = errno ? errno : EIO;
 }
 
+NByteWriter::NByteWriter(int fd) {
+  file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    error = fd >= 0 ? errno : EBADF;
+    if (fd >= 0) ::close(fd);
+  }
+}
+
 NByteWriter::~NByteWriter() {
   if (file) std::fclose(file);
 }
@@ -251,7 +266,12 @@ void NByteWriter::WriteString(const std::string &s) {
 bool NByteWriter::Finish() {
   if (!file) return false;
   if (std::fflush(file) != 0) Fail(errno);
-  if (error == 0 && ::fsync(fileno(file)) != 0) Fail(errno);
+  if (error == 0) {
+    int synced;
+    do synced = ::fsync(fileno(file)); // a signal may interrupt it; the data are still good
+    while (synced != 0 && errno == EINTR);
+    if (synced != 0) Fail(errno);
+  }
   if (std::fclose(file) != 0) Fail(errno);
   file = nullptr;
   return error == 0;

@@ -14,13 +14,17 @@
 using FatalErrorProc = void (*)(const std::string &message, bool halt);
 extern FatalErrorProc FatalErrorHook;
 // Prints "###" + message (or the generic run-time error text) on standard output,
-// converted from CP437 to the console's UTF-8; with halt the program ends with exit code 1.
+// converted from CP437 to the console's UTF-8; with halt the program first saves what
+// SaveBeforeExit saves and ends with exit code 1 after the message.
 void ConsoleFatalError(const std::string &message, bool halt);
 
 // Ends the program at once for a failure no caller can recover from (I/O errors,
-// misuse of the directory stack): prints "Laufzeitfehler <number>" and the detail
-// on standard error and exits with a non-zero code. Nothing is saved.
+// misuse of the directory stack): saves what SaveBeforeExit saves, prints
+// "Laufzeitfehler <number>" and the detail on standard error and exits with a
+// non-zero code.
 [[noreturn]] void RunTimeError(int number, const std::string &detail = "");
+// Prints that report without ending the program.
+void ReportRunTimeError(int number, const std::string &detail = "");
 // Run-time error numbers used by the program.
 constexpr int rtFileNotFound = 2, rtPathNotFound = 3, rtAccessDenied = 5;
 constexpr int rtDiskRead = 100, rtDiskWrite = 101;
@@ -133,6 +137,8 @@ class NByteWriter {
 public:
   // Creates or truncates path; Ok() is false when that failed.
   explicit NByteWriter(const std::filesystem::path &path);
+  // Writes to an open file descriptor, which it then owns.
+  explicit NByteWriter(int fd);
   ~NByteWriter();
   NByteWriter(const NByteWriter &) = delete;
   NByteWriter &operator=(const NByteWriter &) = delete;

@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/keyer.h"
 #include "engine/settings.h"
 #include "gui/filedialog.h"
+#include "platform/ending.h"
 #include "platform/headless_platform.h"
 #include "stats/statistics.h"
+#include "support/collection.h"
 #include "support/temp_dir.h"
+#include "support/utils.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +29,11 @@ namespace {
 class StartupTest : public testing::Test {
 protected:
   void SetUp() override { Platform = &machine; }
-  void TearDown() override { Platform = nullptr; }
+  void TearDown() override {
+    SaveBeforeExit = nullptr;
+    UnlockStatsFile();
+    Platform = nullptr;
+  }
   // The steps of the program that exist without a screen: start-up, load, save.
   static void RunWithoutDesktop() {
     StartModules();
@@ -104,15 +116,96 @@ TEST_F(StartupTest, AnotherDirectoryCanHoldTheFile) {
   EXPECT_FALSE(fs::exists("ZIRPEL.STS"));
 }
 
-TEST_F(StartupTest, TheFirstSaveCreatesAMissingDirectory) {
+TEST_F(StartupTest, AMissingDirectoryIsCreatedForTheFile) {
   ScopedTempDir user;
   const fs::path data = user.Path / "share/zirpel";
   StartModules();
   LoadStatsFile(data);
-  EXPECT_FALSE(fs::exists(data));
+  EXPECT_EQ(StatsFileNotice(), "");
+  fs::remove_all(data); // and again at the end if it went meanwhile
   Tempo = 55;
   SaveStatsFile();
   EXPECT_TRUE(fs::is_regular_file(data / "ZIRPEL.STS"));
   LoadStatsFile(data);
   EXPECT_EQ(Tempo, 55);
+}
+
+bool ExitedNonZero(int status) {
+  return WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
+TEST_F(StartupTest, EveryFatalEndAfterLoadingSavesFirst) {
+  const struct {
+    const char *What;
+    bool Loaded;
+    void (*Fail)();
+    const char *Report; // on standard error
+  } cases[] = {
+      {"a collection index error", true, [] { CharSetNames->StringAt(999); }, ""},
+      {"a fatal error through the toolkit", true, [] { FatalErrorHook("Fehler", true); }, ""},
+      {"a run-time error", true, [] { RunTimeError(rtDiskRead, "x"); }, "Laufzeitfehler 100: x"},
+      {"an error before the file was loaded", false, [] { FatalErrorHook("Fehler", true); }, ""},
+  };
+  for (const auto &c : cases) {
+    fs::remove("ZIRPEL.STS");
+    StartModules();
+    if (c.Loaded) LoadStatsFile();
+    AddTest(40, 20, 0x15);
+    EXPECT_EXIT(c.Fail(), ExitedNonZero, c.Report) << c.What;
+    EXPECT_EQ(fs::exists("ZIRPEL.STS"), c.Loaded) << c.What;
+    StartModules();
+    LoadStatsFile();
+    EXPECT_EQ(TestCount, c.Loaded ? 1 : 0) << c.What;
+    SaveBeforeExit = nullptr;
+  }
+}
+
+TEST_F(StartupTest, AFailedSaveOnAFatalEndIsReportedBesideTheError) {
+  ScopedTempDir gone;
+  StartModules();
+  LoadStatsFile(gone.Path);
+  fs::remove_all(gone.Path);
+  EXPECT_EXIT(RunTimeError(rtDiskRead, "x"), testing::ExitedWithCode(rtDiskRead),
+              "Laufzeitfehler 2: .*ZIRPEL.STS.*\nLaufzeitfehler 100: x");
+}
+
+TEST_F(StartupTest, ASecondCopyInTheSameDirectorySaysSoAndDoesNotSave) {
+  // The other copy: a lock of its own on the directory.
+  const int other = ::open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  StartModules();
+  LoadStatsFile();
+  EXPECT_NE(StatsFileNotice().find("wird schon von einem anderen laufenden Zirpel benutzt"),
+            std::string::npos);
+  AddTest(40, 20, 0x15);
+  SaveStatsFile();
+  EXPECT_FALSE(fs::exists("ZIRPEL.STS"));
+  EXPECT_EXIT(FatalErrorHook("Fehler", true), ExitedNonZero, "");
+  EXPECT_FALSE(fs::exists("ZIRPEL.STS"));
+
+  ::close(other); // the other copy has ended
+  LoadStatsFile();
+  EXPECT_EQ(StatsFileNotice(), "");
+  SaveStatsFile();
+  EXPECT_TRUE(fs::exists("ZIRPEL.STS"));
+}
+
+// Runs LoadStatsFile as a user for whom permissions count (root's writes ignore them)
+// and prints the notice on standard error.
+void LoadAsOrdinaryUser() {
+  if (geteuid() == 0 && setuid(65534) != 0) _exit(99);
+  LoadStatsFile();
+  std::fprintf(stderr, "[%s]", StatsFileNotice().c_str());
+  _exit(0);
+}
+
+TEST_F(StartupTest, ADirectoryWhereTheFileCannotBeWrittenIsToldAtTheStart) {
+  StartModules();
+  fs::permissions(dir.Path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EXIT(LoadAsOrdinaryUser(), testing::ExitedWithCode(0),
+              "\\[ZIRPEL.STS kann in\r.*\rnicht geschrieben werden \\(Permission denied\\)");
+  fs::permissions(dir.Path, fs::perms::owner_all);
+  LoadStatsFile();
+  EXPECT_EQ(StatsFileNotice(), "");
 }

@@ -2,6 +2,8 @@
 // audio drivers.
 #include "platform/sdl_platform.h"
 
+#include "platform/ending.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -179,6 +181,16 @@ TEST_F(NSdlFixture, TerminationSignalsRequestQuitAndTheHandlersAreRestoredAfterw
     sigaction(sig, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler) << sig;
   }
+}
+
+TEST_F(NSdlFixture, ASignalThatCameBeforeThePlatformIsNotForgotten) {
+  ASSERT_TRUE(InstallQuitSignals()); // as the program does first thing
+  std::raise(SIGTERM);
+  Create();
+  EXPECT_TRUE(P->QuitRequested());
+  P.reset();
+  EXPECT_TRUE(QuitSignalled()); // the program's handlers stay
+  RemoveQuitSignals();
 }
 
 TEST_F(NSdlFixture, TheUnitIntervalSetsItsFlagAtItsDeadline) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -337,12 +338,25 @@ TEST_F(StatisticsTest, SettingsAreBroughtIntoTheirRanges) {
   }
 }
 
-TEST_F(StatisticsTest, ACharSetKeepsOnlyRepertoireCharacters) {
-  WriteAll("ZIRPEL.STS", Str("vvv") + Word(30) + Word(10) + Word(1000) + Str("aB c!\x8E\x84") +
-                             Word(0) + Bytes(648, '\0') + Long(0) + Word(0) + Word(0));
-  LoadStatistics();
-  EXPECT_EQ(CharSet, "ac\x84");
-  EXPECT_TRUE(StatsNeedBackup);
+TEST_F(StatisticsTest, TextsTheProgramWouldChangeMarkTheFileDamaged) {
+  const struct {
+    Bytes StoredText, StoredSet;
+    std::string Text, Set;
+    bool Damaged;
+  } cases[] = {
+      {"paris \x8E", "abc", "paris ", "abc", true},    // the test text is normalised
+      {"vvv", "aB c!\x8E\x84", "vvv", "ac\x84", true}, // CharSet keeps repertoire characters
+      {"paris", "abc", "paris", "abc", false},
+  };
+  for (const auto &c : cases) {
+    Restart();
+    WriteAll("ZIRPEL.STS", Str(c.StoredText) + Word(30) + Word(10) + Word(1000) + Str(c.StoredSet) +
+                               Word(0) + Bytes(648, '\0') + Long(0) + Word(0) + Word(0));
+    LoadStatistics();
+    EXPECT_EQ(TestText, c.Text) << c.StoredText;
+    EXPECT_EQ(CharSet, c.Set) << c.StoredSet;
+    EXPECT_EQ(StatsNeedBackup, c.Damaged) << c.StoredText << "|" << c.StoredSet;
+  }
 }
 
 TEST_F(StatisticsTest, TrailingBytesMarkTheFileDamaged) {
@@ -389,26 +403,81 @@ TEST(StatisticsDeathTest, AFileThatCannotBeReadIsARunTimeError) {
 
 // --- saving safely ---
 
-TEST_F(StatisticsTest, AFailedSaveLeavesThePreviousFileIntact) {
+// The names in the directory, sorted.
+std::vector<std::string> Listing() {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(StatisticsTest, NothingPlantedBesideTheFileBlocksOrRedirectsTheSave) {
+  const struct {
+    const char *What;
+    void (*Plant)();
+  } cases[] = {
+      {"a directory", [] { fs::create_directory("ZIRPEL.STS.tmp"); }},
+      {"a link to another file", [] { fs::create_symlink("victim", "ZIRPEL.STS.tmp"); }},
+  };
+  for (const auto &c : cases) {
+    fs::remove_all("ZIRPEL.STS.tmp");
+    WriteAll("victim", "precious");
+    c.Plant();
+    Tempo = 77;
+    SaveStatistics();
+    Tempo = 30;
+    LoadStatistics();
+    EXPECT_EQ(Tempo, 77) << c.What;
+    EXPECT_EQ(ReadAll("victim"), "precious") << c.What;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"ZIRPEL.STS", "ZIRPEL.STS.tmp", "victim"}))
+        << c.What;
+  }
+}
+
+TEST_F(StatisticsTest, AFailedSaveLeavesTheFileAndItsBackupIntactAndTellsWhy) {
   FillEverything();
   SaveStatistics();
-  const Bytes previous = ReadAll("ZIRPEL.STS");
-  Restart();
-
-  // The temporary file cannot be created.
-  fs::create_directory("ZIRPEL.STS.tmp");
-  EXPECT_EXIT(SaveStatistics(), ExitedNonZero, "Laufzeitfehler 5.*ZIRPEL.STS");
-  EXPECT_EQ(ReadAll("ZIRPEL.STS"), previous);
-  fs::remove("ZIRPEL.STS.tmp");
-
-  // The disk fills up part-way through the file.
-  EXPECT_EXIT(SaveWithFileSizeLimit(100), ExitedNonZero, "Laufzeitfehler 101");
-  EXPECT_EQ(ReadAll("ZIRPEL.STS"), previous);
-  EXPECT_FALSE(fs::exists("ZIRPEL.STS.tmp"));
-  EXPECT_FALSE(fs::exists("ZIRPEL.BAK"));
-
+  const Bytes good = ReadAll("ZIRPEL.STS");
+  const Bytes damaged = good + "junk";
+  const struct {
+    const char *What;
+    Bytes File;
+    rlim_t Limit; // the disk is full after this many bytes of a file
+  } cases[] = {
+      {"the new file", good, 100},
+      // Room for the new file but not for the copy of the damaged one.
+      {"the backup of a damaged file", damaged, good.size() + 2},
+  };
+  for (const auto &c : cases) {
+    Restart();
+    WriteAll("ZIRPEL.STS", c.File);
+    WriteAll("ZIRPEL.BAK", "earlier backup");
+    LoadStatistics();
+    EXPECT_EXIT(SaveWithFileSizeLimit(c.Limit), ExitedNonZero,
+                "Laufzeitfehler 101: .*ZIRPEL\\.(STS|BAK)\\.tmp.* \\(File too large\\); "
+                "ZIRPEL.STS bleibt unver")
+        << c.What;
+    EXPECT_EQ(ReadAll("ZIRPEL.STS"), c.File) << c.What;
+    EXPECT_EQ(ReadAll("ZIRPEL.BAK"), "earlier backup") << c.What;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"ZIRPEL.BAK", "ZIRPEL.STS"})) << c.What;
+  }
   SaveStatistics();
-  EXPECT_EQ(fs::file_size("ZIRPEL.STS"), DefaultSize);
+  EXPECT_EQ(fs::file_size("ZIRPEL.STS"), good.size());
+}
+
+TEST_F(StatisticsTest, ADirectoryNamedLikeTheBackupLeadsToAnotherNameAndIsTold) {
+  const Bytes damaged = Str("vvv") + Word(0) + "\x01";
+  fs::create_directories("ZIRPEL.BAK/inside");
+  WriteAll("ZIRPEL.STS", damaged);
+  LoadStatistics();
+  testing::internal::CaptureStderr();
+  SaveStatistics();
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadAll("ZIRPEL.BAK.1"), damaged);
+  EXPECT_TRUE(fs::exists("ZIRPEL.BAK/inside"));
+  EXPECT_NE(told.find("ZIRPEL.BAK ist ein Verzeichnis; die Sicherung steht in ZIRPEL.BAK.1"),
+            std::string::npos)
+      << told;
 }
 
 TEST_F(StatisticsTest, SavingRespectsThePermissionsOfThePreviousFile) {
@@ -430,7 +499,7 @@ TEST_F(StatisticsTest, SavingRespectsThePermissionsOfThePreviousFile) {
   Tempo = 200;
   EXPECT_EXIT(SaveAsOrdinaryUser(), ExitedNonZero, "Laufzeitfehler 5: ZIRPEL.STS \\(");
   EXPECT_EQ(ReadAll("ZIRPEL.STS"), previous);
-  EXPECT_FALSE(fs::exists("ZIRPEL.STS.tmp"));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"ZIRPEL.STS"});
 }
 
 TEST_F(StatisticsTest, ALinkedFileIsReplacedWhereItLies) {
