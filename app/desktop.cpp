@@ -56,7 +56,7 @@ void RunMainDesktop(const std::string &notice) {
   auto desktop = std::make_unique<NMainDesktop>();
   if (!notice.empty()) {
     PaintTree(desktop.get());
-    MessageBox(0, notice, GuiImages[InfoIcon], ButtonsOK);
+    MessageBox(0, notice, GuiImages[InfoImage], ButtonsOK);
   }
   desktop->Execute();
 }
