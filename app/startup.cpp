@@ -13,7 +13,6 @@
 #include "gui/toolkit.h"
 #include "platform/ending.h"
 #include "platform/platform.h"
-#include "platform/sdl_platform.h"
 #include "stats/statistics.h"
 #include "support/ems.h"
 #include "support/mouse.h"
@@ -39,7 +38,7 @@ void StartModules() {
   // Without a display it stays absent and switching to the graphics screen fails
   // with the video mode's own message.
   if (!Platform) {
-    OwnPlatform = CreateSdlPlatform();
+    OwnPlatform = CreateProgramPlatform();
     Platform = OwnPlatform.get();
   }
   // Expanded memory; without it the program ends here, before the screen changes.

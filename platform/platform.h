@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,10 @@ public:
 
 // The platform in use. Set by the program's start-up (SDL2) or by a test (headless).
 extern NPlatform *Platform;
+
+// The backend the program runs on in this build: SDL2 on the desktop, the
+// browser's in the web build; nullptr when there is no display.
+std::unique_ptr<NPlatform> CreateProgramPlatform();
 
 // ---------------------------------------------------------------------------
 // Pieces shared by the backends (and tested on their own).

@@ -380,6 +380,10 @@ std::unique_ptr<NPlatform> CreateSdlPlatform() {
   return platform;
 }
 
+std::unique_ptr<NPlatform> CreateProgramPlatform() {
+  return CreateSdlPlatform();
+}
+
 void SetAudioCapture(NPlatform &platform, NAudioCapture capture) {
   if (NSdlPlatform *p = AsSdl(platform)) p->SetCapture(std::move(capture));
 }

@@ -2,13 +2,20 @@
 # Installs what the build needs (Debian packages) when it is missing, then
 # configures and builds into the given directory.
 # Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments...]
+#        scripts/setup.sh --web BUILD_DIR   (the browser build; Chromium for its tests)
 # With ZIRPEL_TARGET set, only that target (and what it needs) is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+web=false
+if [ "${1:-}" = --web ]; then
+  web=true
+  shift
+fi
 build=$1
 shift
 
 packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev dpkg-dev file desktop-file-utils appstream)
+$web && packages=(cmake g++ make emscripten chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -22,5 +29,12 @@ if ((${#missing[@]})); then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" "$@" >/dev/null
+if $web; then
+  # Emscripten's tools load Debian's Node modules (acorn); a Node.js from
+  # elsewhere does not look for them there by itself.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZIRPEL_PLATFORM=web "$@" >/dev/null
+else
+  cmake -S "$root" -B "$build" "$@" >/dev/null
+fi
 cmake --build "$build" -j "$(nproc)" ${ZIRPEL_TARGET:+--target "$ZIRPEL_TARGET"}

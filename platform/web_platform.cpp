@@ -1,0 +1,405 @@
+#include "platform/web_platform.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include "platform/audio.h"
+#include "platform/web_input.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The page's sound node asks for this many samples at a time.
+constexpr int AudioBufferSamples = 1024;
+
+// clang-format off
+// (the formatter would break the JavaScript's arrows)
+
+// Waits until `ms` have passed or the page reports input (Module.zirpelWake),
+// letting the browser run its events, timers and sound meanwhile.
+EM_ASYNC_JS(void, WaitForPage, (double ms), {
+  await new Promise(resolve => {
+    const timer = setTimeout(() => { Module.zirpelWake = null; resolve(); }, ms);
+    Module.zirpelWake = () => { clearTimeout(timer); Module.zirpelWake = null; resolve(); };
+  });
+});
+
+EM_JS(void, WakePage, (), {
+  if (Module.zirpelWake) Module.zirpelWake();
+});
+
+// The 320 x 200 RGBA picture onto the canvas (scaled by the page's style sheet).
+EM_JS(void, PaintCanvas, (const uint8_t *rgba, int width, int height), {
+  Module.zirpelPaint(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+EM_JS(void, ShowGraphics, (int open), {
+  Module.zirpelGraphics(!!open);
+});
+
+EM_JS(void, ReportIdle, (), {
+  if (Module.zirpelIdle) Module.zirpelIdle();
+});
+
+// Screen pixel under a point of the page (client coordinates), from the canvas's
+// place and size on the page.
+EM_JS(void, ClientToScreen, (double cx, double cy, int *sx, int *sy), {
+  const r = Module.canvas.getBoundingClientRect();
+  const w = Math.max(r.width, 1), h = Math.max(r.height, 1);
+  HEAP32[sx >> 2] = Math.floor((cx - r.left) * 320 / w);
+  HEAP32[sy >> 2] = Math.floor((cy - r.top) * 200 / h);
+});
+
+// clang-format on
+
+class NWebPlatform final : public NPlatform {
+public:
+  NWebPlatform();
+  ~NWebPlatform() override;
+
+  bool OpenGraphics() override;
+  void CloseGraphics() override;
+  void Present() override;
+  uint16_t PollKey() override;
+  uint32_t TickCount() override;
+  uint64_t NowMicros() override;
+  uint32_t TimeSeed() override;
+  void StartInterval(uint32_t micros, volatile uint8_t *flag) override;
+  void CancelInterval() override;
+  void ToneOn(uint16_t hz) override;
+  void ToneOff() override;
+  void Click() override;
+  uint32_t ToneLatencyMicros() override;
+  bool MousePresent() override { return true; }
+  void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
+  void SetMousePosition(int16_t x, int16_t y) override;
+  void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
+  void IdleWait() override;
+  bool QuitRequested() override { return false; }
+
+  // Sound, started by the page after a user gesture.
+  int16_t *StartAudio(int sampleRate);
+  void FillAudio(int count);
+
+private:
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent *e, void *self);
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *self);
+  void Button(bool down, int button, bool ctrl);
+
+public:
+  void RightClick();
+
+private:
+  uint64_t Micros() const;
+  void Arrived();
+  void SendTone(uint16_t hz);
+
+  double Start = emscripten_get_now();
+  bool Graphics = false;
+  bool Idled = false;
+  NShownFrame Shown;
+  std::vector<uint8_t> Rgb = std::vector<uint8_t>(FrameWidth * FrameHeight * 3);
+  std::vector<uint8_t> Rgba = std::vector<uint8_t>(FrameWidth * FrameHeight * 4, 255);
+  std::deque<uint16_t> Keys;
+  NMouseQueue Mouse;
+  uint8_t Held = 0; // buttons held as the events told
+  // A quick right click (a touchpad's two-finger click) that opened a menu holds
+  // its release back until the next press, which chooses the entry under the
+  // pointer; that press and its release go nowhere else.
+  bool RightHeldBack = false;
+  uint8_t Swallowed = 0; // buttons whose release is not passed on
+  double RightDownAt = 0;
+  int FramesAtRightDown = 0;
+  int FramesShown = 0;       // presents that changed the picture
+  bool CtrlClick = false;    // left button with Ctrl: the right one (one-button pointers)
+  bool InputArrived = false; // since the last IdleWait
+  NUnitTimeline Timeline;
+  uint16_t Tone = 0;
+  std::unique_ptr<NToneOutput> Output;
+  std::vector<int16_t> AudioBuffer;
+};
+
+NWebPlatform *Current = nullptr;
+
+NWebPlatform::NWebPlatform() {
+  Current = this;
+  const char *doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  emscripten_set_keydown_callback(doc, this, false, OnKey);
+  // Presses on the canvas; moves and releases anywhere, so that a drag that
+  // leaves the canvas still ends.
+  emscripten_set_mousedown_callback("#canvas", this, false, OnMouse);
+  emscripten_set_mousemove_callback(doc, this, false, OnMouse);
+  emscripten_set_mouseup_callback(doc, this, false, OnMouse);
+}
+
+NWebPlatform::~NWebPlatform() {
+  const char *doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  emscripten_set_keydown_callback(doc, nullptr, false, nullptr);
+  emscripten_set_mousedown_callback("#canvas", nullptr, false, nullptr);
+  emscripten_set_mousemove_callback(doc, nullptr, false, nullptr);
+  emscripten_set_mouseup_callback(doc, nullptr, false, nullptr);
+  if (Current == this) Current = nullptr;
+  if (Platform == this) Platform = nullptr;
+}
+
+// --- video ------------------------------------------------------------------
+
+bool NWebPlatform::OpenGraphics() {
+  std::memset(Framebuffer, 0, sizeof Framebuffer);
+  Graphics = true;
+  ShowGraphics(1);
+  Shown.Forget();
+  Present();
+  return true;
+}
+
+void NWebPlatform::CloseGraphics() {
+  if (!Graphics) return;
+  Graphics = false;
+  ShowGraphics(0);
+}
+
+void NWebPlatform::Present() {
+  if (!Graphics || !Shown.Update(*this)) return;
+  FrameToRgb(*this, Rgb.data());
+  for (int i = 0; i < FrameWidth * FrameHeight; ++i) std::memcpy(&Rgba[4 * i], &Rgb[3 * i], 3);
+  PaintCanvas(Rgba.data(), FrameWidth, FrameHeight);
+  ++FramesShown;
+}
+
+// --- input ------------------------------------------------------------------
+
+void NWebPlatform::Arrived() {
+  InputArrived = true;
+  WakePage();
+}
+
+EM_BOOL NWebPlatform::OnKey(int, const EmscriptenKeyboardEvent *e, void *self) {
+  auto *p = static_cast<NWebPlatform *>(self);
+  uint16_t key = BrowserKeyWord(e->key, e->ctrlKey, e->altKey, e->metaKey);
+  if (!key || !p->Graphics) return false; // the browser keeps the key
+  p->Keys.push_back(key);
+  p->Arrived();
+  return true; // no scrolling, no focus change, no going back on Backspace
+}
+
+EM_BOOL NWebPlatform::OnMouse(int type, const EmscriptenMouseEvent *e, void *self) {
+  auto *p = static_cast<NWebPlatform *>(self);
+  if (!p->Graphics) return false;
+  int sx, sy;
+  ClientToScreen(e->clientX, e->clientY, &sx, &sy);
+  p->Mouse.Move(sx, sy);
+  if (type != EMSCRIPTEN_EVENT_MOUSEMOVE)
+    p->Button(type == EMSCRIPTEN_EVENT_MOUSEDOWN, e->button, e->ctrlKey);
+  p->Arrived();
+  return type == EMSCRIPTEN_EVENT_MOUSEDOWN; // no text selection by dragging
+}
+
+void NWebPlatform::Button(bool down, int button, bool ctrl) {
+  if (button == 0 && down) CtrlClick = ctrl;
+  uint8_t bit = button == 0   ? (CtrlClick ? PlatRightButton : PlatLeftButton)
+                : button == 2 ? PlatRightButton
+                : button == 1 ? PlatMiddleButton
+                              : 0;
+  if (!bit) return;
+  if (down) {
+    if (RightHeldBack) { // this press chooses: the held-back release happens here
+      RightHeldBack = false;
+      Swallowed |= bit;
+      Held &= ~PlatRightButton;
+      Mouse.SetButtons(Held);
+      return;
+    }
+    if (bit == PlatRightButton) {
+      RightDownAt = emscripten_get_now();
+      FramesAtRightDown = FramesShown;
+    }
+    Held |= bit;
+  } else {
+    if (Swallowed & bit) {
+      Swallowed &= ~bit;
+      return;
+    }
+    if (!(Held & bit)) return;
+    constexpr double QuickClickMs = 300;
+    if (bit == PlatRightButton && emscripten_get_now() - RightDownAt < QuickClickMs &&
+        FramesShown != FramesAtRightDown) {
+      RightHeldBack = true;
+      return;
+    }
+    Held &= ~bit;
+  }
+  Mouse.SetButtons(Held);
+}
+
+// The browser's context-menu request: after a right press it is that press's
+// (nothing more to do); without one (the context-menu key, a long touch) it is
+// a right press whose release waits for the next press, as for a quick click.
+void NWebPlatform::RightClick() {
+  constexpr double SamePressMs = 1000;
+  if (!Graphics || (Held & PlatRightButton) || RightHeldBack ||
+      emscripten_get_now() - RightDownAt < SamePressMs)
+    return;
+  Button(true, 2, false);
+  RightHeldBack = true;
+  Arrived();
+}
+
+uint16_t NWebPlatform::PollKey() {
+  Timeline.EndUnit();
+  Timeline.Poll(Micros());
+  if (Keys.empty()) return 0;
+  uint16_t key = Keys.front();
+  Keys.pop_front();
+  return key;
+}
+
+void NWebPlatform::MouseState(int16_t &x, int16_t &y, uint8_t &buttons) {
+  Timeline.EndUnit();
+  Timeline.Poll(Micros());
+  NMouseSample s = Mouse.Next();
+  x = s.X;
+  y = s.Y;
+  buttons = s.Buttons;
+}
+
+// A page cannot move the system pointer: only the program's own pointer moves.
+void NWebPlatform::SetMousePosition(int16_t x, int16_t y) {
+  Mouse.SetPosition(x, y);
+}
+
+void NWebPlatform::SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
+  Mouse.SetRange(minX, maxX, minY, maxY);
+}
+
+// Gives the browser the time until input arrives, the next clock tick or the
+// next unit deadline: the page's events, drawing and sound run meanwhile.
+void NWebPlatform::IdleWait() {
+  Timeline.EndUnit();
+  if (!Idled) {
+    Idled = true;
+    ReportIdle(); // start-up is over: the statistics are loaded
+  }
+  uint64_t now = Micros();
+  Timeline.Poll(now);
+  if (std::exchange(InputArrived, false) || !Keys.empty() || Mouse.Pending()) {
+    WaitForPage(0); // the browser still gets its turn
+    return;
+  }
+  uint64_t next = TickTime(TicksAfter(now) + 1);
+  if (Timeline.Running()) next = std::min(next, Timeline.Deadline());
+  WaitForPage(next > now ? (next - now) / 1000.0 : 0);
+  InputArrived = false;
+  Timeline.Poll(Micros());
+}
+
+// --- clock, interval, speaker -----------------------------------------------
+
+uint64_t NWebPlatform::Micros() const {
+  return static_cast<uint64_t>(std::max(0.0, (emscripten_get_now() - Start) * 1000));
+}
+
+uint64_t NWebPlatform::NowMicros() {
+  uint64_t now = Micros();
+  Timeline.Poll(now);
+  return now;
+}
+
+uint32_t NWebPlatform::TickCount() {
+  return static_cast<uint32_t>(TicksAfter(Micros()));
+}
+
+uint32_t NWebPlatform::TimeSeed() {
+  auto ms = static_cast<uint64_t>(emscripten_date_now() * 1000);
+  return static_cast<uint32_t>(ms ^ (ms >> 32));
+}
+
+void NWebPlatform::StartInterval(uint32_t micros, volatile uint8_t *flag) {
+  Timeline.Start(Micros(), micros, flag);
+}
+
+void NWebPlatform::CancelInterval() {
+  Timeline.Cancel();
+}
+
+void NWebPlatform::SendTone(uint16_t hz) {
+  uint64_t stamp = Timeline.Stamp(Micros());
+  if (hz == Tone) return;
+  Tone = hz;
+  if (Output) Output->Change(stamp, hz, Timeline.UnitLength());
+}
+
+void NWebPlatform::ToneOn(uint16_t hz) {
+  if (hz >= MinToneHz) SendTone(hz);
+}
+
+void NWebPlatform::ToneOff() {
+  SendTone(0);
+}
+
+void NWebPlatform::Click() {
+  uint64_t stamp = Timeline.Stamp(Micros());
+  Tone = 0;
+  if (Output) Output->Click(stamp);
+}
+
+// The stream's latency plus one buffer of the sound node, which plays a buffer
+// after it was filled.
+uint32_t NWebPlatform::ToneLatencyMicros() {
+  if (!Output) return 0;
+  return Output->Latency() +
+         static_cast<uint32_t>(uint64_t(AudioBufferSamples) * 1000000 / Output->SampleRate());
+}
+
+int16_t *NWebPlatform::StartAudio(int sampleRate) {
+  // The node's callbacks run on the page's thread between the program's turns:
+  // room for two buffers and a late turn.
+  Output = std::make_unique<NToneOutput>(sampleRate,
+                                         OutputLatencyMicros(sampleRate, 2 * AudioBufferSamples));
+  AudioBuffer.assign(AudioBufferSamples, 0);
+  return AudioBuffer.data();
+}
+
+void NWebPlatform::FillAudio(int count) {
+  if (!Output || count < 0) return;
+  count = std::min<int>(count, static_cast<int>(AudioBuffer.size()));
+  Output->Fill(AudioBuffer.data(), static_cast<size_t>(count), Micros());
+}
+
+} // namespace
+
+std::unique_ptr<NPlatform> CreateWebPlatform() {
+  return std::make_unique<NWebPlatform>();
+}
+
+std::unique_ptr<NPlatform> CreateProgramPlatform() {
+  return CreateWebPlatform();
+}
+
+// Called by the page's script.
+extern "C" {
+// The sound node's sample rate, once the page may play sound: the buffer of
+// AudioBufferSamples that FillAudio fills.
+EMSCRIPTEN_KEEPALIVE int16_t *zirpel_audio_start(int sampleRate) {
+  return Current ? Current->StartAudio(sampleRate) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int zirpel_audio_buffer_samples() {
+  return AudioBufferSamples;
+}
+EMSCRIPTEN_KEEPALIVE void zirpel_audio_fill(int count) {
+  if (Current) Current->FillAudio(count);
+}
+EMSCRIPTEN_KEEPALIVE void zirpel_right_click() {
+  if (Current) Current->RightClick();
+}
+}
+
+#endif

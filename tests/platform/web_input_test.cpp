@@ -1,0 +1,59 @@
+// Keys of the browser backend: the same key words as the desktop gives.
+#include "platform/web_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace {
+
+TEST(BrowserKeys, GiveTheDesktopsKeyWords) {
+  constexpr bool N = false, Y = true;
+  struct {
+    std::string_view Key;
+    bool Ctrl, Alt, Meta;
+    uint16_t Word;
+  } cases[] = {
+      {"Enter", N, N, N, 13},
+      {"Backspace", N, N, N, 8},
+      {"Escape", N, N, N, 27},
+      {"Tab", N, N, N, 9},
+      {"Home", N, N, N, 71 * 256},
+      {"ArrowUp", N, N, N, 72 * 256},
+      {"PageUp", N, N, N, 73 * 256},
+      {"ArrowLeft", N, N, N, 75 * 256},
+      {"ArrowRight", N, N, N, 77 * 256},
+      {"End", N, N, N, 79 * 256},
+      {"ArrowDown", N, N, N, 80 * 256},
+      {"PageDown", N, N, N, 81 * 256},
+      {"Insert", N, N, N, 82 * 256},
+      {"Delete", N, N, N, 83 * 256},
+      {"F1", N, N, N, 59 * 256},
+      {"F10", N, N, N, 68 * 256},
+      {"F11", N, N, N, 0}, // full screen, the page's
+      {"F12", N, N, N, 0},
+      {"Enter", N, Y, N, 0}, // Alt+Enter: full screen
+      {"Shift", N, N, N, 0},
+      {"Dead", N, N, N, 0},
+      {"Unidentified", N, N, N, 0},
+      {"a", N, N, N, 'a'},
+      {"Z", N, N, N, 'Z'},
+      {" ", N, N, N, ' '},
+      {"7", N, N, N, '7'},              // the keypad with Num Lock on
+      {"\xC3\xA4", N, N, N, 132},       // ä
+      {"\xC3\x9C", N, N, N, 154},       // Ü
+      {"\xC3\x9F", N, N, N, 225},       // ß
+      {"\xE2\x82\xAC", N, N, N, 0},     // € has no CP437 form
+      {"\xF0\x9F\x98\x80", N, N, N, 0}, // nor has an emoji
+      {"@", Y, Y, N, '@'},              // AltGr
+      {"c", Y, N, N, 0},                // shortcuts stay the browser's
+      {"r", N, N, Y, 0},
+      {"f", N, Y, N, 0},
+      {"ab", N, N, N, 0}, // a key value of several characters is no text
+      {"\xC3", N, N, N, 0},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(BrowserKeyWord(c.Key, c.Ctrl, c.Alt, c.Meta), c.Word) << c.Key;
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+'use strict';
+// The page around the program: the canvas scaled by whole factors, full screen,
+// the first screen that starts the sound on a user gesture, the browser's
+// storage for ZIRPEL.STS and the practice texts, export and import of the
+// statistics file. The program (zirpel.js) finds this object as `Module`.
+
+var Module = (() => {
+  const Home = '/zirpel';              // ZIRPEL.STS and the texts, kept in IndexedDB
+  const TextFolder = Home + '/Texte';  // texts added by choosing or dropping them
+  const StatsName = 'ZIRPEL.STS';
+  const StatsPath = Home + '/' + StatsName;
+  const MaxStatsBytes = 256 * 1024;    // a real file holds a few kilobytes
+  const MaxTextBytes = 4 * 1024 * 1024;
+
+  const $ = id => document.getElementById(id);
+  const canvas = $('canvas'), screen = $('screen'), start = $('start'), startButton = $('start-button');
+  const message = $('message');
+  const context2d = canvas.getContext('2d');
+  const image = context2d.createImageData(320, 200);
+
+  let started = false;      // the user gave the gesture that allows sound
+  let running = false;      // the program is past its start-up and not ended
+  let storage = true;       // the browser keeps our files
+  let storageTold = false;
+  let leaving = false;      // an import reloads the page: nothing more is saved
+  let syncing = false, syncAgain = false, syncDone = [];
+
+  function tell(text, warning) {
+    message.textContent = text;
+    message.className = warning ? 'warning' : '';
+  }
+
+  // --- picture ---
+  // The largest whole factor of device pixels that fits, so that every screen
+  // pixel is a square of whole device pixels.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = screen.clientWidth * ratio, h = screen.clientHeight * ratio;
+    const scale = Math.max(1, Math.floor(Math.min(w / 320, h / 200)));
+    canvas.style.width = (320 * scale) / ratio + 'px';
+    canvas.style.height = (200 * scale) / ratio + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (screen.requestFullscreen) screen.requestFullscreen().catch(() => {});
+  }
+  $('fullscreen').addEventListener('click', toggleFullscreen);
+  // Ahead of the program's own key handling (which listens on the document).
+  window.addEventListener('keydown', e => {
+    const fullscreenKey = e.key === 'F11' || (e.key === 'Enter' && e.altKey);
+    if (!started && !fullscreenKey && !['Control', 'Alt', 'Shift', 'Meta'].includes(e.key)) {
+      begin();
+    } else if (!fullscreenKey) {
+      return;
+    } else if (!e.repeat) {
+      toggleFullscreen();
+    }
+    e.preventDefault();
+    e.stopPropagation();
+  }, true);
+
+  // The browser's own menu never opens over the picture; a request for it
+  // without a right press (the context-menu key) is the program's right click.
+  canvas.addEventListener('contextmenu', e => {
+    e.preventDefault();
+    if (running) Module._zirpel_right_click();
+  });
+
+  // --- sound ---
+  // Browsers let a page play sound only after a user gesture: the first screen
+  // asks for one, and the sound starts with it.
+  function begin() {
+    if (started) return;
+    started = true;
+    start.hidden = true;
+    canvas.focus();
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || !Module._zirpel_audio_start) {
+      tell('Dieser Browser gibt keinen Ton aus: Zirpel l\u00e4uft ohne Ton.', true);
+      return;
+    }
+    const audio = new Context({ latencyHint: 'interactive' });
+    const count = Module._zirpel_audio_buffer_samples();
+    const buffer = Module._zirpel_audio_start(audio.sampleRate);
+    // The same renderer as on the desktop fills each buffer; the node plays it
+    // one buffer later.
+    const node = audio.createScriptProcessor(count, 0, 1);
+    node.onaudioprocess = e => {
+      Module._zirpel_audio_fill(count);
+      const samples = Module.HEAP16.subarray(buffer >> 1, (buffer >> 1) + count);
+      const out = e.outputBuffer.getChannelData(0);
+      for (let i = 0; i < count; ++i) out[i] = samples[i] / 32768;
+    };
+    node.connect(audio.destination);
+    audio.resume();
+    Module.zirpelSound = { context: audio, node };
+  }
+  startButton.addEventListener('click', begin);
+  start.addEventListener('click', begin);
+
+  // --- files ---
+  function storageLost() {
+    if (!storage && storageTold) return;
+    storage = false;
+    storageTold = true;
+    tell('Dieser Browser bewahrt keine Dateien auf: die Statistik geht beim Schlie\u00dfen ' +
+         'verloren. Mit \u201eStatistik exportieren\u201c l\u00e4sst sie sich sichern.', true);
+  }
+
+  // Writes what changed in the home folder to IndexedDB (in one transaction);
+  // a call while a write runs writes again after it.
+  function flush(done) {
+    if (done) syncDone.push(done);
+    if (!storage) {
+      syncDone.splice(0).forEach(f => f());
+      return;
+    }
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, err => {
+      syncing = false;
+      if (err) storageLost();
+      if (syncAgain) {
+        syncAgain = false;
+        flush();
+      } else {
+        syncDone.splice(0).forEach(f => f());
+      }
+    });
+  }
+
+  // The program saves by renaming a finished temporary file over ZIRPEL.STS:
+  // each such rename is flushed at once.
+  function watchRenames() {
+    const rename = FS.rename;
+    FS.rename = (from, to) => {
+      rename(from, to);
+      if (FS.lookupPath(to).path.startsWith(Home + '/')) flush();
+    };
+  }
+
+  function mountStorage() {
+    // The program finds its data files beside its own file, as when installed.
+    FS.mkdirTree('/bin');
+    FS.symlink('/bin/zirpel', '/proc/self/exe');
+    FS.mkdir(Home);
+    FS.mount(IDBFS, {}, Home);
+    FS.chdir(Home);
+    watchRenames();
+    Module.addRunDependency('storage');
+    const ready = err => {
+      if (err) storageLost();
+      try { FS.mkdir(TextFolder); } catch (e) { /* already there */ }
+      Module.removeRunDependency('storage');
+    };
+    try {
+      FS.syncfs(true, ready);
+    } catch (e) {
+      ready(e);
+    }
+  }
+
+  // Saves the statistics now (the program's own save), as when the page is left.
+  function saveNow() {
+    if (running && !leaving) Module._zirpel_save_statistics();
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') {
+      saveNow();
+      flush();
+    }
+  });
+  window.addEventListener('pagehide', () => {
+    saveNow();
+    flush();
+  });
+
+  function download(bytes, name) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  function exportStatistics() {
+    saveNow();
+    let bytes;
+    try {
+      bytes = FS.readFile(StatsPath);
+    } catch (e) {
+      tell('Es gibt noch keine Statistik zum Exportieren.', true);
+      return;
+    }
+    download(bytes, StatsName);
+    tell(StatsName + ' exportiert (' + bytes.length + ' Bytes).');
+  }
+  $('export').addEventListener('click', exportStatistics);
+
+  // An imported file becomes ZIRPEL.STS and the page starts again, so that the
+  // program's own loader reads it: a damaged file is loaded as far as it is
+  // sound and kept as ZIRPEL.BAK when the statistics are saved next.
+  function importStatistics(file) {
+    if (file.size > MaxStatsBytes) {
+      tell('\u201e' + file.name + '\u201c ist mit ' + file.size + ' Bytes viel zu gro\u00df ' +
+           'f\u00fcr eine Statistik und wurde nicht \u00fcbernommen.', true);
+      return;
+    }
+    let exists = true;
+    try { FS.stat(StatsPath); } catch (e) { exists = false; }
+    if (exists && !window.confirm('Die Statistik in diesem Browser wird durch \u201e' +
+                                  file.name + '\u201c ersetzt. Weiter?'))
+      return;
+    file.arrayBuffer().then(data => {
+      saveNow();
+      leaving = true;
+      FS.writeFile(StatsPath + '.tmp', new Uint8Array(data));
+      FS.rename(StatsPath + '.tmp', StatsPath);
+      flush(() => location.reload());
+    });
+  }
+  const importInput = $('import-file');
+  $('import').addEventListener('click', () => importInput.click());
+  importInput.addEventListener('change', () => {
+    if (importInput.files.length) importStatistics(importInput.files[0]);
+    importInput.value = '';
+  });
+
+  // Practice texts go into a folder of their own, which the file dialog shows.
+  function addTexts(files) {
+    const taken = [], refused = [];
+    let pending = files.length;
+    const finish = () => {
+      if (--pending > 0) return;
+      flush();
+      let text = taken.length ? taken.length + (taken.length === 1 ? ' Text' : ' Texte') +
+                 ' im Ordner \u201eTexte\u201c: ' + taken.join(', ') + '.' : '';
+      if (refused.length) text += ' Zu gro\u00df (mehr als 4 MB): ' + refused.join(', ') + '.';
+      tell(text.trim(), refused.length > 0);
+    };
+    for (const file of files) {
+      const name = file.name.replace(/[\/\\]/g, '_').replace(/^\.+/, '') || 'Text.txt';
+      if (file.size > MaxTextBytes) {
+        refused.push(file.name);
+        finish();
+        continue;
+      }
+      file.arrayBuffer().then(data => {
+        FS.writeFile(TextFolder + '/' + name, new Uint8Array(data));
+        taken.push(name);
+        finish();
+      });
+    }
+  }
+  const textInput = $('text-files');
+  $('texts').addEventListener('click', () => textInput.click());
+  textInput.addEventListener('change', () => {
+    if (textInput.files.length) addTexts(Array.from(textInput.files));
+    textInput.value = '';
+  });
+  const dragging = e => e.dataTransfer && Array.from(e.dataTransfer.types).includes('Files');
+  window.addEventListener('dragover', e => {
+    if (!dragging(e)) return;
+    e.preventDefault();
+    screen.classList.add('dropping');
+  });
+  window.addEventListener('dragleave', () => screen.classList.remove('dropping'));
+  window.addEventListener('drop', e => {
+    screen.classList.remove('dropping');
+    if (!dragging(e)) return;
+    e.preventDefault();
+    if (e.dataTransfer.files.length) addTexts(Array.from(e.dataTransfer.files));
+  });
+
+  // --- the program ---
+  const errors = [];
+  return {
+    canvas,
+    preRun: [mountStorage],
+    print: text => console.log(text),
+    printErr: text => {
+      console.warn(text);
+      errors.push(text);
+      tell(errors.slice(-3).join(' '), true);
+    },
+    zirpelPaint(pixels) {
+      image.data.set(pixels);
+      context2d.putImageData(image, 0, 0);
+      if (!Module.zirpelFirstFrame) Module.zirpelFirstFrame = performance.now();
+    },
+    zirpelGraphics(open) {
+      if (open) return;
+      running = false;
+      flush();
+      started = true;
+      start.hidden = false;
+      startButton.textContent = 'Zirpel ist beendet. Neu starten';
+      startButton.onclick = () => location.reload();
+    },
+    zirpelIdle() {
+      running = true;
+    },
+    zirpelFlush: flush,
+  };
+})();
