@@ -276,8 +276,11 @@ TEST_F(FileDialogTest, ConnectingLinesOfALongTreeReachOverTheWholeView) {
   std::string dir = Base + "/viele";
   NFileDialog d(dir, "T");
   NDirTree &t = *d.DirTree;
-  const size_t first = LineOf(t, Base + "/viele/d10000");
+  const auto isFirst = [](const DirEntry &e) { return e.Name == "d10000"; };
+  const size_t first = size_t(std::find_if(t.DirEntries.begin(), t.DirEntries.end(), isFirst) -
+                              t.DirEntries.begin());
   ASSERT_LT(first, t.DirEntries.size());
+  ASSERT_EQ(t.DirEntries[first].Level, t.CurrentDepth + 1);
   for (size_t top : {first + 3300, first + 10}) {
     t.TopLine = int16_t(top);
     RedrawView(&d);
