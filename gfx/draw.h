@@ -70,6 +70,19 @@ void SetClipRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // fatal errors.
 void PushClip();
 void PopClip();
+// Keeps the drawing origin and clip rectangle by value and puts them back when it
+// goes out of scope, so nesting is limited only by the call depth (repainting a tree
+// of any depth uses one per level).
+class NClipSaver {
+public:
+  NClipSaver() : Saved(ClipState) {}
+  ~NClipSaver() { ClipState = Saved; }
+  NClipSaver(const NClipSaver &) = delete;
+  NClipSaver &operator=(const NClipSaver &) = delete;
+
+private:
+  NClipState Saved;
+};
 // Origin (0,0), clip = whole screen; the stack is untouched.
 void ResetClip();
 // Header words of an image; 0 for a nil image in ordinary memory or an

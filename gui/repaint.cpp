@@ -105,12 +105,13 @@ void ClearRedraw(NView *v) {
 } // namespace
 
 void PaintTree(NView *v) {
-  PushClip();
-  if (!v->Children)
-    v->Draw();
-  else
-    PaintBelow({v, ClipState.DrawOriginX, ClipState.DrawOriginY}, v->LastChild(), CurrentClip());
-  PopClip();
+  {
+    NClipSaver saved;
+    if (!v->Children)
+      v->Draw();
+    else
+      PaintBelow({v, ClipState.DrawOriginX, ClipState.DrawOriginY}, v->LastChild(), CurrentClip());
+  }
   if (!(v->State & sfEnabled)) FillRect(0, 0, 16383, 16383, CheckerFill, v->Colour);
 }
 

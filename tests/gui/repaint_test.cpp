@@ -3,6 +3,7 @@
 #include "gfx/datafile.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "gfx/gfx_fixture.h"
 #include "gfx/sprite.h"
 #include "gui/desktop.h"
 #include "gui/screen_fixture.h"
@@ -303,6 +304,33 @@ TEST_F(RepaintTest, AnOwnerIsDrawnOnlyWhereNoChildCoversIt) {
   RedrawView(owner);
   using C = std::array<int16_t, 4>;
   EXPECT_EQ(owner->Clips, (std::vector<C>{{60, 60, 109, 109}}));
+}
+
+// Repainting keeps nothing per tree level on the clip stack: a tree twelve levels
+// deep (the stack holds ten) is painted, and a caller's own level is left as it was.
+TEST_F(RepaintTest, ATreeDeeperThanTheClipStackIsPainted) {
+  constexpr int Levels = 12;
+  FatalErrorProc savedHook = FatalErrorHook;
+  FatalErrorHook = ThrowFatalError;
+  NDesktop desk(14);
+  NView *v = &desk;
+  for (int k = 1; k <= Levels; ++k) { // each level 2 pixels inside its owner
+    auto *c = new NView(R(2, 2, v->Bounds.Width() - 3, v->Bounds.Height() - 3));
+    c->Colour = uint8_t(k);
+    v->Insert(c);
+    v = c;
+  }
+  PushClip(); // the caller's own level
+  EXPECT_EQ(FatalMessageOf([&] { RedrawView(&desk); }), "");
+  EXPECT_EQ(ClipStack.Depth, 1);
+  PopClip();
+  FatalErrorHook = savedHook;
+  for (int k = 1; k <= Levels; ++k) {
+    EXPECT_EQ(Machine.Framebuffer[100 * 320 + 2 * k], k) << k;
+    EXPECT_EQ(Machine.Framebuffer[100 * 320 + 319 - 2 * k], k) << k;
+  }
+  EXPECT_EQ(Machine.Framebuffer[100 * 320 + 160], Levels);
+  EXPECT_EQ(Machine.Framebuffer[0], 14);
 }
 
 TEST_F(RepaintTest, ThePointerStaysOnTopAndWhatLiesUnderItIsPainted) {
