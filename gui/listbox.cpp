@@ -24,21 +24,17 @@ int16_t RowsFor(int16_t height) {
   return int16_t((height + 8) / ListRowHeight);
 }
 
-// The visible rows of a list control inside its frame: item top + i in row i, the
-// selected item as a bar in textColour with its text in the background colour. A
-// row that reaches the frame is cut by it. Only items the collection holds now are
-// read.
+// The visible rows of a list control: item top + i in row i, the selected item as a
+// bar in textColour with its text in the background colour. The rows are drawn after
+// the frame and under the control's own clip, so the last visible row may reach over
+// the bottom frame line (a highlighted row's descenders land on it in the background
+// colour) and a long text over the right one. Only items the collection holds now
+// are read.
 void DrawRows(const NCollection *items, int16_t top, int16_t rows, int16_t selected,
               const NRect &bounds, uint8_t textColour, uint8_t background) {
   uint16_t font = UiFont();
   int16_t width = bounds.Width();
   int16_t count = ItemCount(items);
-  PushClip();
-  NClipState &c = ClipState;
-  c.ClipX1 = std::max<int16_t>(c.ClipX1, int16_t(c.DrawOriginX + 1));
-  c.ClipY1 = std::max<int16_t>(c.ClipY1, int16_t(c.DrawOriginY + 1));
-  c.ClipX2 = std::min<int16_t>(c.ClipX2, int16_t(c.DrawOriginX + width - 2));
-  c.ClipY2 = std::min<int16_t>(c.ClipY2, int16_t(c.DrawOriginY + bounds.Height() - 2));
   for (int16_t i = 0; i < rows && top + i < count; ++i) {
     int16_t k = int16_t(top + i);
     int16_t y = int16_t(ListRowHeight * i);
@@ -50,7 +46,6 @@ void DrawRows(const NCollection *items, int16_t top, int16_t rows, int16_t selec
       DrawText(2, int16_t(y + 2), text, font, textColour);
     }
   }
-  PopClip();
 }
 
 // Index of the row under the pointer for a list whose top edge is at screen row

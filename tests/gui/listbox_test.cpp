@@ -192,22 +192,27 @@ TEST_F(ListTest, TheSelectedRowIsABarInTheTextColour) {
   EXPECT_EQ(Pixel(10, 10), 0); // the frame
 }
 
-TEST_F(ListTest, ARowReachingTheFrameIsCutByIt) {
-  // 95 pixels show 10 rows; the tenth ends below the bottom frame line.
+// Rows are drawn after the frame under the list's own clip: the tenth row of a list
+// 95 pixels high reaches over the bottom frame line, and highlighted, its text lands
+// on that line in the background colour (as the descenders of the real font do).
+TEST_F(ListTest, ARowReachingTheFrameIsDrawnOverIt) {
   auto items = Items(12);
   items->FreeItemAt(0);
   items->InsertString(0, std::string(40, 'x')); // wider than the popup list below
   NListBox *list = ListAt(MakeRect(10, 10, 110, 104), items.get());
   list->Selected = 9;
   RedrawView(list);
-  EXPECT_EQ(CountColour(10, 104, 94, 104, 0), 85); // the frame line is whole
-  EXPECT_EQ(Pixel(13, 103), 7);                    // the selected text above it
+  // "i9": glyphs at columns 12..16 and 18..22, rows 102..109 (cut at 104).
+  EXPECT_EQ(CountColour(10, 104, 94, 104, 0), 85 - 10);
+  EXPECT_EQ(Pixel(13, 104), 7);
+  EXPECT_EQ(Pixel(17, 104), 0); // the bar between the glyphs
+  EXPECT_EQ(Pixel(13, 103), 7);
 
   NPopupList popup(MakeRect(150, 10, 250, 60), items.get());
-  popup.Selected = 0; // its light text on the bar runs up to the frame
+  popup.Selected = 0; // its light text on the bar runs over the right frame line
   RedrawView(&popup);
-  EXPECT_EQ(CountColour(250, 10, 250, 60, 0), 51); // the right frame line is whole
-  EXPECT_EQ(Pixel(249, 14), 7);
+  EXPECT_EQ(CountColour(250, 10, 250, 60, 0), 51 - 8);
+  EXPECT_EQ(Pixel(250, 14), 7);
 }
 
 TEST_F(ListTest, MovingAboveAPopupListScrollsItAndPutsThePointerBack) {
