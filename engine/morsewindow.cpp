@@ -21,13 +21,12 @@ void NMorseWindow::Execute() {
   BeginModal();
   StartUnitWait(UnitFlag);
   while (ModalRunning()) {
-    NView *target = ModalTarget();
-    bool busy = DeliverInput(target);
+    bool busy = DeliverInput();
     if (UnitFlag) {
       // Restarted before the tick is handled, so a unit lasts UnitMicros from one
       // restart to the next however long the handling takes.
       StartUnitWait(UnitFlag);
-      target->HandleEvent(evMorseTick, 0);
+      Deliver(evMorseTick, 0);
       busy = true;
     }
     FinishPass(busy);

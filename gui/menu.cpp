@@ -67,9 +67,8 @@ void NMenuBox::Execute() {
   ExecuteOnSavedScreen(Bounds, [this] {
     BeginModal();
     while (ModalRunning()) {
-      NView *target = ModalTarget();
       PollMouse();
-      if (MouseEvent) target->HandleEvent(evMouse, MouseEvent);
+      if (MouseEvent) Deliver(evMouse, MouseEvent);
       PollKey();
       FinishPass(MouseEvent != 0 || LastKey != 0);
     }

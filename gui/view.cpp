@@ -303,10 +303,11 @@ void NView::SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
 
 void NView::Execute() {
   BeginModal();
-  while (ModalRunning()) {
-    NView *target = ModalTarget();
-    FinishPass(DeliverInput(target));
-  }
+  while (ModalRunning()) ModalPass();
+}
+
+void NView::ModalPass() {
+  FinishPass(DeliverInput());
 }
 
 void NView::BeginModal() {
@@ -328,29 +329,33 @@ NView *NView::ModalTarget() {
   return t;
 }
 
-bool NView::DeliverInput(NView *target) {
-  NView *outerLoop = LoopView;
-  LoopView = this;
+bool NView::DeliverInput() {
   bool busy = false;
   PollMouse();
   if (MouseEvent != 0) {
-    target->HandleEvent(evMouse, MouseEvent);
+    Deliver(evMouse, MouseEvent);
     busy = true;
   }
   PollKey();
   if (LastKey != 0) {
-    target->HandleEvent(evKey, LastKey);
+    Deliver(evKey, LastKey);
     busy = true;
   }
   // One timer event per tick; a low word that wrapped past zero counts as newer.
   uint16_t t = static_cast<uint16_t>(Platform->TickCount());
   if (t > LastTick || (t < 0x4000 && LastTick > 0xA000)) {
     LastTick = t;
-    target->HandleEvent(evTimer, t);
+    Deliver(evTimer, t);
     busy = true;
   }
-  LoopView = outerLoop;
   return busy;
+}
+
+void NView::Deliver(uint16_t kind, uint16_t data) {
+  NView *outerLoop = LoopView;
+  LoopView = this;
+  ModalTarget()->HandleEvent(kind, data);
+  LoopView = outerLoop;
 }
 
 void NView::FinishPass(bool busy) {

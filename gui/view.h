@@ -115,9 +115,14 @@ public:
   bool ModalRunning();
   // The deepest enabled view on the focused path (a dragging view keeps the events).
   NView *ModalTarget();
-  // Polls mouse, keyboard and tick count and hands the events to target; true when
-  // any event was delivered.
-  bool DeliverInput(NView *target);
+  // Polls mouse, keyboard and tick count and hands each event to the target that
+  // holds when it is delivered (a click may have moved the focus before the key of
+  // the same poll); true when any event was delivered.
+  bool DeliverInput();
+  // Hands one event of this loop to the loop's target as it is now.
+  void Deliver(uint16_t kind, uint16_t data);
+  // One pass of the plain loop: the input, then FinishPass.
+  void ModalPass();
   // Idle pass, presentation of the frame and, when the pass found nothing to do
   // (busy false and nothing painted), waiting for the platform's next event.
   void FinishPass(bool busy);

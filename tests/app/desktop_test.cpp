@@ -79,8 +79,7 @@ protected:
 
   // Runs passes of the desktop's loop until the clock reaches the time or the loop ends.
   void RunUntil(uint64_t micros) {
-    while (Machine.Now() < micros && Desk->ModalRunning())
-      Desk->FinishPass(Desk->DeliverInput(Desk->ModalTarget()));
+    while (Machine.Now() < micros && Desk->ModalRunning()) Desk->ModalPass();
   }
   // A right-button press at (x, y), a move onto main-menu entry `entry` (1..7; 0:
   // no move) and the release there, starting at time t. Returns the time after it.

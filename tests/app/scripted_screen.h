@@ -122,7 +122,7 @@ protected:
     T += settle;
     Desk->BeginModal();
     while (Machine.Now() < T && Desk->ModalRunning())
-      Desk->FinishPass(Desk->DeliverInput(Desk->ModalTarget()));
+      Desk->ModalPass();
     // The clock may have gone past T to the next tick: later steps start after it.
     T = std::max(T, Machine.Now()) + 10 * Ms;
   }

@@ -513,7 +513,7 @@ TEST_F(ViewTest, OneTimerEventPerTickAndTheLowWordWrap) {
     NProbe v(R(0, 0, 9, 9), 0);
     Machine.SetTickOrigin(0x50000u + c.Now); // only the low word counts
     v.LastTick = c.Last;
-    v.DeliverInput(&v);
+    v.DeliverInput();
     EXPECT_EQ(v.Events.size(), c.Event ? 1u : 0u);
     if (c.Event) {
       EXPECT_EQ(v.Events[0], NEvent(evTimer, c.Now));
@@ -546,6 +546,29 @@ TEST_F(ViewTest, ExecuteDeliversInputToTheTargetUntilEndModal) {
   // Idle passes wait instead of spinning.
   EXPECT_GT(Machine.IdleWaits, 0);
   EXPECT_LE(Machine.IdleWaits, 2 * timers + 10);
+}
+
+// A click that moves the focus and a key arrive in the same poll: the key goes to
+// the view the click has just focused, not to the one that lost the focus.
+TEST_F(RoutingTest, EachEventGoesToTheTargetThatHoldsWhenItIsDelivered) {
+  MouseStart();
+  NProbe *a = Add(Root.get(), R(0, 0, 99, 99), ofSelectable | ofFirstClick);
+  NProbe *b = Add(Root.get(), R(100, 0, 199, 99), ofSelectable | ofFirstClick);
+  a->Focus();
+  Machine.ScriptMouse(100000, 150, 50, PlatLeftButton);
+  Machine.ScriptKey(100000, 'k');
+  Machine.QuitWhenScriptDone(100000);
+  Root->Execute();
+  auto keys = [](const NProbe *p) {
+    std::vector<uint16_t> k;
+    for (const NEvent &e : p->Events)
+      if (e.first == evKey) k.push_back(e.second);
+    return k;
+  };
+  EXPECT_EQ(Root->Current, b);
+  EXPECT_EQ(keys(b), std::vector<uint16_t>{'k'});
+  EXPECT_TRUE(keys(a).empty());
+  MouseStop();
 }
 
 TEST_F(ViewTest, EndingTheProgramEndsEveryNestedLoop) {

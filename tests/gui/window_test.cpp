@@ -48,7 +48,7 @@ protected:
   // Runs passes of the desktop's loop until the virtual clock reaches the time.
   void RunUntil(uint64_t micros) {
     Desk->BeginModal();
-    while (Machine.Now() < micros) Desk->FinishPass(Desk->DeliverInput(Desk->ModalTarget()));
+    while (Machine.Now() < micros) Desk->ModalPass();
   }
   void Press(int x, int y) {
     MouseX = int16_t(x), MouseY = int16_t(y), MouseButtons = 1;

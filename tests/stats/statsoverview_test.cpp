@@ -97,7 +97,7 @@ protected:
     T += 200 * Ms;
     Desk->BeginModal();
     while (Machine.Now() < T && Desk->ModalRunning())
-      Desk->FinishPass(Desk->DeliverInput(Desk->ModalTarget()));
+      Desk->ModalPass();
     T = std::max(T, Machine.Now()) + 10 * Ms;
     ASSERT_FALSE(Machine.QuitRequested());
   }
