@@ -121,8 +121,7 @@ protected:
   void RunScript(uint64_t settle = 200 * Ms) {
     T += settle;
     Desk->BeginModal();
-    while (Machine.Now() < T && Desk->ModalRunning())
-      Desk->ModalPass();
+    while (Machine.Now() < T && Desk->ModalRunning()) Desk->ModalPass();
     // The clock may have gone past T to the next tick: later steps start after it.
     T = std::max(T, Machine.Now()) + 10 * Ms;
   }

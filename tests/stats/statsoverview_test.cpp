@@ -96,8 +96,7 @@ protected:
   void Run() {
     T += 200 * Ms;
     Desk->BeginModal();
-    while (Machine.Now() < T && Desk->ModalRunning())
-      Desk->ModalPass();
+    while (Machine.Now() < T && Desk->ModalRunning()) Desk->ModalPass();
     T = std::max(T, Machine.Now()) + 10 * Ms;
     ASSERT_FALSE(Machine.QuitRequested());
   }
