@@ -152,8 +152,13 @@ void NStatsOverview::HandleEvent(uint16_t kind, uint16_t data) {
     TestListBox->SetItems(TestLines.get());
     ShowSelection();
   } else if (hasSelection && data == cmTestChange) {
-    TestRecord t = ReadFields();
-    TestList[selected] = t;
+    // The test keeps its identity: a solution window may still be checking it.
+    const TestRecord t = ReadFields();
+    TestRecord &changed = TestList[selected];
+    changed.Tempo = t.Tempo;
+    changed.Chars = t.Chars;
+    changed.Errors = t.Errors;
+    changed.Kind = t.Kind;
     NoteTestChange();
     FillList();
     TestListBox->SetItems(TestLines.get());

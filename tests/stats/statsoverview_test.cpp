@@ -224,6 +224,7 @@ TEST_F(OverviewTest, ARowPressShowsItsTestAndAendernStoresTheFields) {
   EXPECT_EQ(Fields(), std::vector<std::string>({"45", "70", "1"}));
   EXPECT_EQ(Radio(), 1);
 
+  const uint32_t id = TestList[1].Id;
   Click(Row(1));
   Retype(ErrorsAt, "50"); // more errors than characters
   Click(ChangeButton);
@@ -233,6 +234,7 @@ TEST_F(OverviewTest, ARowPressShowsItsTestAndAendernStoresTheFields) {
   EXPECT_EQ(Lines(), LinesOfRecord());
   EXPECT_EQ(Page->TestListBox->Selected, 1);
   EXPECT_EQ(Fields(), std::vector<std::string>({"100", "20", "20"}));
+  EXPECT_EQ(TestIndexOf(id), 1); // the changed test is still the same test
 }
 
 TEST_F(OverviewTest, LoeschenRemovesTheSelectedTestAndNothingElse) {
