@@ -245,6 +245,30 @@ TEST_F(FileDialogTest, ClickingTreeLinesChangesTheShownDirectory) {
   EXPECT_EQ(dir, "/");
   EXPECT_EQ(d.DirTree->CurrentDepth, 1);
   EXPECT_EQ(d.DirLabel->Text, "/");
+  // In "/" the tree holds "/" and the directories in it, nothing deeper.
+  const auto &lines = d.DirTree->DirEntries;
+  EXPECT_TRUE(
+      std::all_of(lines.begin() + 1, lines.end(), [](const DirEntry &e) { return e.Level == 2; }));
+  EXPECT_NE(LineOf(*d.DirTree, "/tmp"), lines.size());
+}
+
+TEST_F(FileDialogTest, OnlyTheShownDirectoryIsMarked) {
+  MakeDirs("same/same");
+  std::string dir = Base + "/same";
+  NFileDialog d(dir, "T");
+  NDirTree &t = *d.DirTree;
+  const size_t shown = LineOf(t, Base + "/same"), child = LineOf(t, Base + "/same/same");
+  ASSERT_EQ(child, shown + 1);
+  t.TopLine = int16_t(shown);
+  RedrawView(&d);
+  // "-" is a 3-pixel stroke in the test font, ">" a solid 5 x 8 block over it.
+  auto inked = [&](size_t line) {
+    const int x = t.AbsoluteX() + t.DirEntries[line].Level * 10 - 4;
+    const int y = t.AbsoluteY() + int(line - shown) * 10 + 2;
+    return CountColour(x + 1, y, x + 2, y + 7, 0);
+  };
+  EXPECT_EQ(inked(shown), 16);
+  EXPECT_EQ(inked(child), 2);
 }
 
 TEST_F(FileDialogTest, HiddenDirectoryOnTheBranchStaysReachable) {
