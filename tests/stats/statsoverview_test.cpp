@@ -2,14 +2,12 @@
 // loop with the real font, scripted mouse and keys on the headless machine's virtual
 // clock, and the statistics record checked after every step.
 #include "app/numberfield.h"
-#include "app/startup.h"
+#include "app/scripted_screen.h"
 #include "app/statswindow.h"
 #include "engine/settings.h"
 #include "gui/button.h"
-#include "gui/desktop.h"
 #include "gui/listbox.h"
 #include "gui/notebook.h"
-#include "platform/headless_platform.h"
 #include "stats/statistics.h"
 #include "stats/statsoverview.h"
 #include "support/collection.h"
@@ -32,8 +30,6 @@ static void PrintTo(const TestRecord &t, std::ostream *os) {
 
 namespace {
 
-constexpr uint64_t Ms = 1000;
-
 std::vector<TestRecord> Record() {
   return {TestList.begin(), TestList.begin() + TestCount};
 }
@@ -45,28 +41,8 @@ void SetTests(const std::vector<TestRecord> &tests) {
   }
 }
 
-struct NPoint {
-  int16_t X, Y;
-};
-
-class OverviewTest : public testing::Test {
+class OverviewTest : public ScriptedDesktopTest {
 protected:
-  void SetUp() override {
-    Platform = &Machine;
-    StartModules();
-    StartGraphics();
-    StartMouse();
-    Machine.ScriptQuit(3600000 * Ms); // every loop ends at last, whatever goes wrong
-    Desk = std::make_unique<NDesktop>(14);
-    T = Machine.Now() + 100 * Ms;
-  }
-  void TearDown() override {
-    Desk.reset();
-    StopMouse();
-    StopGraphics();
-    Platform = nullptr;
-  }
-
   // Opens the statistics window on the record as it is and lets it paint.
   void Open() {
     Window = new NStatsWindow();
@@ -75,29 +51,15 @@ protected:
     Run();
     Page = static_cast<NStatsOverview *>(Window->Notebook->PageViews(Window->Notebook->Tabs));
   }
-
-  // --- the script, each step at T ---
-  void Click(NPoint p) {
-    Machine.ScriptMouse(T, p.X, p.Y, 0);
-    Machine.ScriptMouse(T + 20 * Ms, p.X, p.Y, PlatLeftButton);
-    Machine.ScriptMouse(T + 70 * Ms, p.X, p.Y, 0);
-    T += 120 * Ms;
-  }
   // Clicks into a number field and types s over what it holds.
   void Retype(NPoint field, const std::string &s) {
     Click(field);
-    for (uint16_t k : std::vector<uint16_t>(6, 8)) Machine.ScriptKey(T += 20 * Ms, k);
-    Machine.ScriptKey(T += 20 * Ms, 79 * 256); // End
-    for (uint16_t k : std::vector<uint16_t>(6, 8)) Machine.ScriptKey(T += 20 * Ms, k);
-    for (char c : s) Machine.ScriptKey(T += 20 * Ms, uint8_t(c));
-    T += 20 * Ms;
+    Key(79 * 256); // End
+    for (int i = 0; i < 6; ++i) Key(8);
+    Type(s);
   }
-  // Runs the desktop's loop until the script has been played.
   void Run() {
-    T += 200 * Ms;
-    Desk->BeginModal();
-    while (Machine.Now() < T && Desk->ModalRunning()) Desk->ModalPass();
-    T = std::max(T, Machine.Now()) + 10 * Ms;
+    RunScript();
     ASSERT_FALSE(Machine.QuitRequested());
   }
 
@@ -129,11 +91,8 @@ protected:
   }
   uint8_t Radio() const { return RadioIndex(Page); }
 
-  NHeadlessPlatform Machine;
-  std::unique_ptr<NDesktop> Desk;
   NStatsWindow *Window = nullptr;
   NStatsOverview *Page = nullptr;
-  uint64_t T = 0;
 };
 
 TEST(TestLineTest, EveryKindHasItsText) {
