@@ -6,7 +6,9 @@
 #include "gui/menu.h"
 #include "gui/msgbox.h"
 #include "gui/view.h"
+#include "training/grouptraining.h"
 #include "training/memorytraining.h"
+#include "training/texttraining.h"
 
 #include <memory>
 
@@ -34,12 +36,8 @@ void NMainDesktop::RunCommand(uint16_t code) {
   NView *window = nullptr;
   switch (code) {
   case cmMemoryTraining: window = NewMemoryTraining(); break;
-  case cmRandomGroups:
-    // The random-groups window is not built yet.
-    break;
-  case cmTextPractice:
-    // The text-practice window is not built yet.
-    break;
+  case cmRandomGroups: window = new NGroupTraining(); break;
+  case cmTextPractice: window = new NTextTraining(); break;
   case cmSettings: window = new NSettingsWindow(); break;
   case cmStatistics: window = new NStatsWindow(); break;
   case cmInfo: MessageBox(0, "  Zirpel V1.0", GuiImages[InfoImage], ButtonsOK); break;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/settings.h"
 #include "engine/morse.h"
+#include "engine/settings.h"
 #include "platform/platform.h"
 
 uint32_t UnitMicros = 0;
@@ -96,7 +96,8 @@ void TextTick() {
   if (PauseOver()) {
     const uint8_t c = NextTextChar();
     if (c != 0) {
-      if (MorseTable[c] != 0) ++SentCount;
+      // Saturates: a text of more characters never makes the count wrap round.
+      if (MorseTable[c] != 0 && SentCount < UINT16_MAX) ++SentCount;
       StartChar(c);
     }
   }

@@ -1,10 +1,15 @@
 #include "training/training.h"
 
+#include "engine/keyer.h"
 #include "engine/settings.h"
 #include "gfx/sprite.h"
 #include "gui/msgbox.h"
 #include "platform/platform.h"
+#include "stats/statistics.h"
 #include "support/utils.h"
+#include "training/solutionwindow.h"
+
+#include <algorithm>
 
 uint8_t RandomChar() {
   return static_cast<uint8_t>(CharSet[RandomBelow(static_cast<int32_t>(CharSet.size()))]);
@@ -38,4 +43,22 @@ void SetEnabled(NView *v, bool enabled) {
 
 bool RunAbandoned(const NView *window) {
   return (window->State & sfClosing) || Platform->QuitRequested();
+}
+
+void SendTextUnit(NView *window) {
+  TextTick();
+  if (IdleUnits > static_cast<uint32_t>(std::max<int16_t>(CharPause, 0)))
+    window->State |= sfEndModal;
+}
+
+void StopTextRun(NView *window) {
+  Platform->ToneOff();
+  window->State |= sfEndModal;
+}
+
+void RecordTextRun(NView *window, uint8_t kind, const std::string &text) {
+  if (RunAbandoned(window)) return;
+  AddTest(Tempo, static_cast<int16_t>(std::min<int>(SentCount, MaxTestChars)), kind);
+  window->Owner->Insert(new NSolutionWindow(text.c_str(), LastTestId));
+  window->Owner->State |= sfRedraw;
 }

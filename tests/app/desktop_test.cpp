@@ -134,20 +134,11 @@ TEST_F(DesktopTest, TheDesktopIsAYellowAndGreyChecker) {
     }
 }
 
-TEST_F(DesktopTest, EntriesWithoutWindowsAndDismissingTheMenuChangeNothing) {
+TEST_F(DesktopTest, DismissingTheMenuChangesNothing) {
   Machine.ScriptMouse(1000, 40, 30, 0);
   RunUntil(50000);
   const NFrame before = Screen();
   uint64_t t = 100000;
-  for (int entry : {2, 3}) { // their windows are not built yet
-    SCOPED_TRACE(entry);
-    t = ChooseFromMenu(t, entry);
-    Machine.ScriptMouse(t, 40, 30, 0); // the pointer back where it was
-    RunUntil(t += 50000);
-    EXPECT_TRUE(Desk->ModalRunning());
-    EXPECT_EQ(Windows(), 0);
-    EXPECT_TRUE(Screen() == before);
-  }
   // A right click without moving chooses nothing; so does a release beside the menu.
   t = ChooseFromMenu(t, 0);
   Machine.ScriptMouse(t, 20, 10, PlatRightButton);

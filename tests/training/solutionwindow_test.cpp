@@ -22,12 +22,6 @@ protected:
     Run();
     return w;
   }
-  static NPoint ButtonAt(const NSolutionWindow *w, uint16_t command) {
-    for (NView *c = w->Children; c; c = c->Next)
-      if (auto *b = dynamic_cast<NButton *>(c); b && b->Command == command) return Centre(b);
-    ADD_FAILURE() << "no button " << command;
-    return {0, 0};
-  }
   // Rows of the window (relative) from y1 to y2 that hold text ink (colour 0) left of
   // the scroll bar.
   std::vector<int> InkRows(const NSolutionWindow *w, int y1, int y2) const {
@@ -67,8 +61,8 @@ TEST_F(SolutionWindowTest, OkKeepsTheTestWithTheTypedErrorsAnyOtherCloseDiscards
     AddTest(40, 7, 16); // an earlier, confirmed test
     NSolutionWindow *w = Open("abc de");
     Type(c.Typed);
-    Click(c.Close == 0   ? ButtonAt(w, cmSolutionOK)
-          : c.Close == 1 ? ButtonAt(w, voClose)
+    Click(c.Close == 0   ? ButtonIn(w, cmSolutionOK)
+          : c.Close == 1 ? ButtonIn(w, voClose)
                          : CloseBox(w));
     Run();
     EXPECT_EQ(Windows(), 0);
@@ -92,11 +86,11 @@ TEST_F(SolutionWindowTest, EveryWindowKeepsOrDiscardsItsOwnTest) {
   NSolutionWindow *a = Open("aaa", 3);
   NSolutionWindow *b = Open("bbb", 4);
   Type("2");
-  Click(ButtonAt(b, voClose));
+  Click(ButtonIn(b, voClose));
   Run();
   Click(Centre(a->ErrorsField));
   Type("\b1");
-  Click(ButtonAt(a, cmSolutionOK));
+  Click(ButtonIn(a, cmSolutionOK));
   Run();
   ASSERT_EQ(TestCount, 1);
   EXPECT_EQ(TestList[0].Chars, 3);
@@ -111,7 +105,7 @@ TEST_F(SolutionWindowTest, EveryWindowKeepsOrDiscardsItsOwnTest) {
   RemoveTest(1); // d's test
   RemoveTest(0); // c's test
   Type("4");
-  Click(ButtonAt(d, cmSolutionOK));
+  Click(ButtonIn(d, cmSolutionOK));
   Run();
   Click(CloseBox(c));
   Run();

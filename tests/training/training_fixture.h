@@ -5,9 +5,10 @@
 
 #include "app/desktop.h"
 #include "app/scripted_screen.h"
-#include "engine/settings.h"
 #include "app/startup.h"
 #include "engine/keyer.h"
+#include "engine/morse.h"
+#include "engine/settings.h"
 #include "gfx/sprite.h"
 #include "gui/button.h"
 #include "gui/msgbox.h"
@@ -68,6 +69,13 @@ protected:
     return {int16_t(v->AbsoluteX() + v->Bounds.Width() / 2),
             int16_t(v->AbsoluteY() + v->Bounds.Height() / 2)};
   }
+  // The centre of a window's button with that command.
+  static NPoint ButtonIn(const NView *w, uint16_t command) {
+    for (NView *c = w->Children; c; c = c->Next)
+      if (auto *b = dynamic_cast<NButton *>(c); b && b->Command == command) return Centre(b);
+    ADD_FAILURE() << "no button " << command;
+    return {0, 0};
+  }
   // Whether the screen shows the box as it paints itself (shot: a captured screen).
   bool ShowsBox(NView &box, const std::vector<uint8_t> &shot) {
     RedrawView(&box);
@@ -94,6 +102,37 @@ protected:
     return !Machine.Shots.empty() && ShowsBox(box, Machine.Shots.back());
   }
 
+  // The characters the marks from `from` on sound, with a blank for every word gap
+  // (marks and gaps in whole units of UnitMicros; '#' for a pattern of no character).
+  std::string Heard(uint64_t from) const {
+    const std::vector<NMark> marks = Marks(from);
+    const uint64_t unit = UnitMicros;
+    const uint64_t charGap = uint64_t(CharPause) + 1, wordGap = 2 * charGap;
+    std::string text;
+    MorseCode code = 0;
+    int bit = 0;
+    auto finish = [&] {
+      const char *c = std::find_if(Repertoire, Repertoire + RepertoireSize,
+                                   [&](char r) { return MorseTable[uint8_t(r)] == code; });
+      text += c < Repertoire + RepertoireSize ? *c : '#';
+      code = 0;
+      bit = 0;
+    };
+    for (size_t i = 0; i < marks.size(); ++i) {
+      const uint64_t length = (marks[i].Off - marks[i].On) / unit;
+      for (uint64_t k = 0; k < length; ++k) code |= MorseCode(1) << bit++;
+      if (i + 1 == marks.size()) break;
+      const uint64_t gap = (marks[i + 1].On - marks[i].Off) / unit;
+      if (gap < charGap) {
+        bit += int(gap);
+      } else {
+        finish();
+        for (uint64_t g = gap; g >= wordGap; g -= charGap) text += ' ';
+      }
+    }
+    if (!marks.empty()) finish();
+    return text;
+  }
   bool SoundsAfter(uint64_t t) const {
     return std::any_of(Machine.ToneLog.begin(), Machine.ToneLog.end(),
                        [&](const NToneEvent &e) { return e.Micros > t && e.Hz != 0 && !e.Click; });

@@ -1,0 +1,97 @@
+#include "training/grouptraining.h"
+
+#include "app/numberfield.h"
+#include "engine/keyer.h"
+#include "engine/settings.h"
+#include "gui/button.h"
+#include "gui/toolkit.h"
+#include "platform/platform.h"
+#include "stats/statistics.h"
+#include "support/utils.h"
+#include "training/solutionwindow.h"
+#include "training/training.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t WindowWidth = 210, WindowHeight = 110;
+constexpr uint16_t LengthEdited = 1, CountEdited = 2;
+// Kind of a random-groups test; the group length is added.
+constexpr uint8_t GroupsKind = 16;
+
+} // namespace
+
+std::string MakeGroups(int count, int length) {
+  std::string text;
+  for (int g = 0; g < count; ++g) {
+    const int n = length > 0 ? length : 1 + RandomBelow(9);
+    if (g > 0) text += ' ';
+    for (int i = 0; i < n; ++i) text += static_cast<char>(RandomChar());
+  }
+  return text;
+}
+
+NGroupTraining::NGroupTraining()
+    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), "Zeichengruppen \x81"
+                                                           "ben") {
+  PrepareTiming();
+  const uint16_t font = UiFont();
+  Insert(new NLabel(10, 20, "Zeichen pro Gruppe", font));
+  Insert(new NLabel(10, 30, "(0=Zuf\x84llig von 1 bis 9)", font));
+  Insert(new NLabel(10, 45, "Anzahl Gruppen", font));
+  StartButton = new NButton(10, 80, "Starten", cmStart);
+  Insert(StartButton);
+  StopButton = new NButton(100, 80, "Abbruch", cmStop);
+  StopButton->State &= ~sfEnabled;
+  Insert(StopButton);
+  GroupLenField = new NNumberField(MakeRect(170, 20, 200, 39), 5, 0, 9, 0, 1, 9, LengthEdited);
+  Insert(GroupLenField);
+  GroupCountField =
+      new NNumberField(MakeRect(170, 45, 200, 64), 30, 1, 3000, 10, 10, 9, CountEdited);
+  Insert(GroupCountField);
+  // Typing adds to the value shown, as at the end of any text field.
+  for (NNumberField *f : {GroupLenField, GroupCountField})
+    f->CursorPos = static_cast<uint8_t>(f->DigitText.size());
+}
+
+void NGroupTraining::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evMorseTick) {
+    SendTextUnit(this);
+  } else if (kind == evCommand && data == cmStart) {
+    Run();
+  } else if (kind == evCommand && data == cmStop) {
+    if (Running) StopTextRun(this);
+  } else if (kind == evNotify && (data == LengthEdited || data == CountEdited)) {
+    (data == LengthEdited ? GroupLenField : GroupCountField)->Value();
+    State |= sfRedraw;
+  } else if (kind == evNotify) {
+    // Other controls' notices need nothing.
+  } else {
+    NMorseWindow::HandleEvent(kind, data);
+  }
+}
+
+void NGroupTraining::ShowRunning(bool running) {
+  Running = running;
+  SetEnabled(StartButton, !running);
+  SetEnabled(GroupLenField, !running);
+  SetEnabled(GroupCountField, !running);
+  SetEnabled(StopButton, running);
+  State |= sfRedraw;
+}
+
+void NGroupTraining::Run() {
+  if (Running || !CharSetChosen()) return;
+  // The speed may have changed since the window opened (a memory training's slider).
+  PrepareTiming();
+  const int16_t length = GroupLenField->Value();
+  const int16_t count = GroupCountField->Value();
+  ShowRunning(true);
+  GroupText = MakeGroups(count, length);
+  SetSendText(GroupText.c_str());
+  Execute();
+  ShowRunning(false);
+  // Also after "Abbruch": the test holds what was sent so far.
+  RecordTextRun(this, static_cast<uint8_t>(GroupsKind + length), GroupText);
+}

@@ -1,0 +1,228 @@
+#include "training/texttraining.h"
+
+#include "app/numberfield.h"
+#include "engine/keyer.h"
+#include "engine/morse.h"
+#include "engine/settings.h"
+#include "gfx/sprite.h"
+#include "gui/button.h"
+#include "gui/filedialog.h"
+#include "gui/inputline.h"
+#include "gui/msgbox.h"
+#include "gui/toolkit.h"
+#include "platform/platform.h"
+#include "stats/statistics.h"
+#include "support/utils.h"
+#include "training/solutionwindow.h"
+#include "training/training.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int16_t WindowWidth = 260, WindowHeight = 190;
+// Notification codes: the window's own controls, then the panel's.
+constexpr uint16_t NameEdited = 1, WholeChosen = 2, SectionsChosen = 3;
+constexpr uint16_t AllOnce = 1, CountChosen = 2, CountEdited = 4;
+constexpr uint16_t ReturnToggled = 6, SemicolonToggled = 7, SpaceToggled = 8;
+// Kind of a plain-text test; the text mode is added.
+constexpr uint8_t TextKind = 32;
+
+void ShowFileMessage(const std::string &name, const char *what) {
+  MessageBox(0, "Die Datei " + name + what, GuiImages[InfoImage], ButtonsOK);
+}
+
+// The file a name stands for: the name's bytes as they are, or else the file its
+// CP437 form names in UTF-8 (a name typed with umlauts). Empty when neither exists.
+fs::path FindFile(const std::string &name) {
+  std::error_code ec;
+  for (const std::string &candidate : {name, Cp437ToUtf8(name)})
+    if (!candidate.empty() && fs::exists(fs::symlink_status(candidate, ec)))
+      return fs::path(candidate);
+  return {};
+}
+
+// The whole file, when it is a regular file that can be read.
+bool ReadRegularFile(const fs::path &path, std::string &bytes) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+} // namespace
+
+std::string TextFileContents(const std::string &bytes) {
+  const std::string text = ExternalToCp437(bytes);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    out += text[i] == '\n' && (i == 0 || text[i - 1] != '\r') ? '\r' : text[i];
+  return out;
+}
+
+std::vector<std::string> CutSections(const std::string &text, bool ret, bool semicolon,
+                                     bool space) {
+  std::vector<std::string> sections;
+  std::string section;
+  for (char ch : text) {
+    if ((ch == '\r' && ret) || (ch == ';' && semicolon) ||
+        (ch == ' ' && space && !section.empty())) {
+      sections.push_back(std::move(section));
+      section.clear();
+    } else if (const uint8_t n = NormalizeChar(static_cast<uint8_t>(ch)); n != 0 && n != 255) {
+      section += ch;
+    }
+  }
+  if (!section.empty()) sections.push_back(std::move(section));
+  return sections;
+}
+
+NTextTraining::NTextTraining()
+    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), "Text \x81"
+                                                           "ben") {
+  PrepareTiming();
+  const uint16_t font = UiFont();
+  Insert(new NLabel(5, 23, "Filename:", font));
+  FileLine = new NInputLine(MakeRect(70, 20, 250, 35), 255, &FileName, true, NameEdited);
+  Insert(FileLine);
+  BrowseButton = new NButton(10, 40, "Durchsuchen...", cmBrowse);
+  Insert(BrowseButton);
+  WholeRadio = NewRadioButton(5, 65, "Ganzen Text morsen", 0, 0, WholeChosen);
+  Insert(WholeRadio);
+  SectionsRadio = NewRadioButton(5, 80, "Einzelne Abschnitte morsen", 0, 0, SectionsChosen);
+  Insert(SectionsRadio);
+  SetRadioIndex(this, tmWhole); // before the panel exists: its notice changes nothing
+
+  OptionsPanel = new NView(MakeRect(15, 95, WindowWidth - 5, 140));
+  OptionsPanel->State &= ~sfEnabled;
+  OptionsPanel->Insert(new NLabel(0, 0, "Trennzeichen:", font));
+  ReturnBox = NewCheckBox(100, 0, "Return", 0, 0, ReturnToggled);
+  ReturnBox->Marked = true;
+  OptionsPanel->Insert(ReturnBox);
+  SemicolonBox = NewCheckBox(164, 0, ";", 0, 0, SemicolonToggled);
+  OptionsPanel->Insert(SemicolonBox);
+  SpaceBox = NewCheckBox(189, 0, "Space", 0, 0, SpaceToggled);
+  OptionsPanel->Insert(SpaceBox);
+  OptionsPanel->Insert(new NLabel(0, 15, "Anzahl:", font));
+  OptionsPanel->Insert(NewRadioButton(50, 15, "Alles einmal", 0, 0, AllOnce));
+  OptionsPanel->Insert(NewRadioButton(50, 30, "Anzahl Abschnitte:", 0, 0, CountChosen));
+  SectionCountField =
+      new NNumberField(MakeRect(195, 25, 230, 40), 10, 1, 1000, 10, 10, 9, CountEdited);
+  SectionCountField->CursorPos = static_cast<uint8_t>(SectionCountField->DigitText.size());
+  OptionsPanel->Insert(SectionCountField);
+  SetRadioIndex(OptionsPanel, 1);
+  Insert(OptionsPanel);
+
+  StartButton = new NButton(10, 155, "Start", cmStart);
+  Insert(StartButton);
+  StopButton = new NButton(100, 155, "Abbruch", cmStop);
+  StopButton->State &= ~sfEnabled;
+  Insert(StopButton);
+}
+
+void NTextTraining::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evMorseTick) {
+    SendTextUnit(this);
+  } else if (kind == evCommand && data == cmBrowse) {
+    Browse();
+  } else if (kind == evCommand && data == cmStart) {
+    Run();
+  } else if (kind == evCommand && data == cmStop) {
+    if (Running) StopTextRun(this);
+  } else if (kind == evNotify && (data == WholeChosen || data == SectionsChosen)) {
+    EnableOptions();
+  } else {
+    NMorseWindow::HandleEvent(kind, data);
+  }
+}
+
+void NTextTraining::EnableOptions() {
+  if (!OptionsPanel) return;
+  const bool sections = RadioIndex(this) == tmSections;
+  if (sections != bool(OptionsPanel->State & sfEnabled)) SetEnabled(OptionsPanel, sections);
+}
+
+void NTextTraining::Browse() {
+  std::string path;
+  RunFileDialog(path, TextFileDir, "Name der Textdatei");
+  if (!path.empty()) {
+    // Shown in CP437 when the name converts there and back unchanged, so that it
+    // reads right and still opens; otherwise its bytes as they are.
+    const std::string shown = Utf8ToCp437(path);
+    FileName = IsValidUtf8(path) && Cp437ToUtf8(shown) == path ? shown : path;
+    FileLine->CursorPos = 0;
+    FileLine->State |= sfRedraw;
+  }
+  if (Owner) Owner->State |= sfRedraw;
+}
+
+bool NTextTraining::LoadTextFile() {
+  const fs::path path = FindFile(FileName);
+  if (path.empty()) {
+    ShowFileMessage(FileName, " ist nicht vorhanden!");
+    return false;
+  }
+  std::string bytes;
+  if (!ReadRegularFile(path, bytes)) {
+    ShowFileMessage(FileName, " kann nicht gelesen werden!");
+    return false;
+  }
+  const std::string text = TextFileContents(bytes);
+  TextMode = RadioIndex(this) == tmSections ? tmSections : tmWhole;
+  if (TextMode == tmWhole)
+    TextBuf = text;
+  else
+    Sections = CutSections(text, ReturnBox->Marked, SemicolonBox->Marked, SpaceBox->Marked);
+  return true;
+}
+
+std::string NTextTraining::SectionText() {
+  const int n = static_cast<int>(Sections.size());
+  std::vector<int> order;
+  if (RadioIndex(OptionsPanel) == AllOnce) {
+    // Every section once, in random order.
+    for (int i = 0; i < n; ++i) order.push_back(i);
+    for (int i = n - 1; i > 0; --i) std::swap(order[i], order[RandomBelow(i + 1)]);
+  } else if (n > 0) {
+    // Independent picks: a section may come several times.
+    for (int k = SectionCountField->Value(); k > 0; --k) order.push_back(RandomBelow(n));
+  }
+  std::string text;
+  for (int i : order) text += Sections[i] + ' ';
+  Sections.clear();
+  return text;
+}
+
+void NTextTraining::ShowRunning(bool running) {
+  Running = running;
+  // Nothing that changes what is sent or how it is recorded works while it sounds.
+  for (NView *v : {static_cast<NView *>(FileLine), static_cast<NView *>(BrowseButton),
+                   static_cast<NView *>(StartButton), static_cast<NView *>(WholeRadio),
+                   static_cast<NView *>(SectionsRadio)})
+    SetEnabled(v, !running);
+  SetEnabled(OptionsPanel, !running && RadioIndex(this) == tmSections);
+  SetEnabled(StopButton, running);
+}
+
+void NTextTraining::Run() {
+  if (Running) return;
+  TextBuf.clear();
+  if (!LoadTextFile()) return;
+  if (TextMode == tmSections) TextBuf = SectionText();
+  PrepareTiming();
+  ShowRunning(true);
+  SetSendText(TextBuf.c_str());
+  Execute();
+  ShowRunning(false);
+  // Also after "Abbruch": the test holds what was sent so far of the mode loaded.
+  RecordTextRun(this, static_cast<uint8_t>(TextKind + TextMode), TextBuf);
+}
