@@ -18,6 +18,13 @@ void NMorseWindow::HandleEvent(uint16_t kind, uint16_t data) {
 }
 
 void NMorseWindow::Execute() {
+  NModalScope scope(this);
+  if (!scope.Entered) {
+    // The loop runs already (Test pressed again): the sending was started afresh
+    // and the running loop carries it on from the next unit, in silence until then.
+    Platform->ToneOff();
+    return;
+  }
   BeginModal();
   StartUnitWait(UnitFlag);
   while (ModalRunning()) {

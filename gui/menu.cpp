@@ -64,6 +64,8 @@ void NMenuBox::HandleEvent(uint16_t kind, uint16_t data) {
 void NMenuBox::Execute() {
   // Mouse only, no timer events. Keys typed meanwhile are taken and dropped: they
   // have no effect, and a waiting key would keep the loop from ever idling.
+  NModalScope scope(this);
+  if (!scope.Entered) return;
   ExecuteOnSavedScreen(Bounds, [this] {
     BeginModal();
     while (ModalRunning()) {

@@ -7,19 +7,30 @@
 #include "support/mouse.h"
 #include "support/utils.h"
 
+#include <vector>
+
 uint16_t LastKey = 0;
 
-// The view whose modal loop is delivering events right now (nil outside any loop).
-static NView *LoopView = nullptr;
+// The loops whose handling of an event is on the stack right now, innermost last.
+static std::vector<NView *> Dispatching;
 
 // A modal view keeps mouse events that miss it only while the loop delivering them
 // runs on the view or inside it: windows that merely live in an outer loop (the
 // desktop's) stay reachable, so the user can click beside them.
 static bool KeepsOutsideClicks(const NView *v) {
   if (!(v->Options & ofModal)) return false;
+  const NView *loop = Dispatching.empty() ? nullptr : Dispatching.back();
   for (const NView *o = v->Owner; o; o = o->Owner)
-    if (o == LoopView) return false;
+    if (o == loop) return false;
   return true;
+}
+
+// Handlers run by a loop reach only views of that loop's tree; a loop of another
+// tree (a free-standing box opened by a handler) cannot have them on the stack.
+static bool HandlerOfTreeOnStack(NView *root) {
+  for (NView *loop : Dispatching)
+    if (loop->RootOf() == root) return true;
+  return false;
 }
 
 void PollKey() {
@@ -302,6 +313,8 @@ void NView::SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
 // --- modal loop ---
 
 void NView::Execute() {
+  NModalScope scope(this);
+  if (!scope.Entered) return;
   BeginModal();
   while (ModalRunning()) ModalPass();
 }
@@ -325,7 +338,9 @@ bool NView::ModalRunning() {
 
 NView *NView::ModalTarget() {
   NView *t = this;
-  while (t->Current && (t->Current->State & sfEnabled) && t->DragMode == 0) t = t->Current;
+  while (t->Current && (t->Current->State & sfEnabled) && !(t->Current->State & sfClosing) &&
+         t->DragMode == 0)
+    t = t->Current;
   return t;
 }
 
@@ -352,10 +367,12 @@ bool NView::DeliverInput() {
 }
 
 void NView::Deliver(uint16_t kind, uint16_t data) {
-  NView *outerLoop = LoopView;
-  LoopView = this;
+  // Noted for as long as the handler runs, however it is left.
+  struct NDispatch {
+    explicit NDispatch(NView *loop) { Dispatching.push_back(loop); }
+    ~NDispatch() { Dispatching.pop_back(); }
+  } dispatch(this);
   ModalTarget()->HandleEvent(kind, data);
-  LoopView = outerLoop;
 }
 
 void NView::FinishPass(bool busy) {
@@ -396,8 +413,8 @@ static bool RedrawMarked(NView *v) {
 }
 
 bool NView::ServiceIdle() {
-  bool any = DestroyClosing(this);
   NView *root = RootOf();
+  bool any = !HandlerOfTreeOnStack(root) && DestroyClosing(this);
   if (root->State & sfRedraw) {
     RedrawView(root);
     return true;

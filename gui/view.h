@@ -107,13 +107,16 @@ public:
   bool IsFocusedPath() const;
 
   // --- modal loop, in pieces so that loops with extra steps reuse them ---
+  // An Execute starts with an NModalScope and returns at once when the scope was
+  // not entered (the view's loop runs already).
   // Clears sfEndModal and notes the tick count in LastTick. Stops the speaker: the
   // loops outside are held up while this one runs.
   void BeginModal();
   // True while the loop on this view goes on. When the user has asked to end the
   // program, sets sfEndModal and returns false, so every loop ends at any depth.
   bool ModalRunning();
-  // The deepest enabled view on the focused path (a dragging view keeps the events).
+  // The deepest enabled view on the focused path that is not closing (a dragging
+  // view keeps the events).
   NView *ModalTarget();
   // Polls mouse, keyboard and tick count and hands each event to the target that
   // holds when it is delivered (a click may have moved the focus before the key of
@@ -127,7 +130,10 @@ public:
   // (busy false and nothing painted), waiting for the platform's next event.
   void FinishPass(bool busy);
   // Destroys closed views below this one and repaints invalidated views of the tree;
-  // true when anything was destroyed or painted.
+  // true when anything was destroyed or painted. A view is destroyed only when no
+  // handler of it can be on the stack: while a loop of the same tree is in the
+  // middle of handling an event (this loop runs inside that handler), closed views
+  // wait for the idle pass of that outer loop.
   bool ServiceIdle();
 
   // --- window operations (gui/window.cpp) ---
@@ -153,6 +159,25 @@ public:
   std::unique_ptr<NScreenBuffer> DragBuffer;
   int16_t DragDX = 0, DragDY = 0;
   uint16_t LastTick = 0;
+  bool Looping = false; // a modal loop runs on the view (NModalScope)
+};
+
+// Marks a modal loop as running on a view while it lives. A view's loop is never
+// started again inside itself: when one runs on the view already, Entered is false
+// and the caller returns at once, leaving the running loop to go on.
+class NModalScope {
+public:
+  explicit NModalScope(NView *v) : Entered(!v->Looping), View(v) { View->Looping = true; }
+  ~NModalScope() {
+    if (Entered) View->Looping = false;
+  }
+  NModalScope(const NModalScope &) = delete;
+  NModalScope &operator=(const NModalScope &) = delete;
+
+  const bool Entered;
+
+private:
+  NView *View;
 };
 
 // Ends the editing in progress below v: the deepest view on v's focused path (not v

@@ -1,18 +1,21 @@
 #include "engine/morsewindow.h"
 
-#include "engine/settings.h"
 #include "engine/keyer.h"
+#include "engine/settings.h"
 #include "gui/control_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t Unit = 10000; // microseconds
 constexpr uint16_t Pitch = 600;
 
-// Counts the unit ticks it answers and runs a test's action after each one.
+// Counts the unit ticks it answers and runs a test's action after each one; notes
+// how many calls of its Execute were active at the deepest tick.
 class NTickWindow : public NMorseWindow {
 public:
   using NMorseWindow::NMorseWindow;
@@ -20,10 +23,17 @@ public:
     NMorseWindow::HandleEvent(kind, data);
     if (kind == evMorseTick) {
       ++Ticks;
+      TickDepth = std::max(TickDepth, Depth);
       if (OnTick) OnTick(Ticks);
     }
   }
+  void Execute() override {
+    ++Depth;
+    NMorseWindow::Execute();
+    --Depth;
+  }
   int Ticks = 0;
+  int Depth = 0, TickDepth = 0;
   std::function<void(int)> OnTick;
 };
 
@@ -132,26 +142,29 @@ TEST_F(MorseWindowTest, DestroyingTheWindowStopsTheTone) {
   EXPECT_EQ(Machine.ToneHz(), 0);
 }
 
-TEST_F(MorseWindowTest, ClosingEndsNestedLoopsOfTheWindowAtOnce) {
-  // As a Test button does: a handler inside the loop starts the text again and runs
-  // the window's loop once more.
-  int returned = 0;
+// As a Test button pressed again does: a handler inside the running loop starts the
+// text afresh and calls the window's Execute. The loop is not started again inside
+// itself: the call returns at once, the running loop sounds the new text from the
+// next unit, and every tick is handled in the one loop.
+TEST_F(MorseWindowTest, ExecuteDuringTheRunningLoopRestartsTheTextInIt) {
+  std::vector<int> returnedAt;
   Window->OnTick = [&](int n) {
-    if (n == 3) {
+    if (n == 3 || n == 6) {
       SetSendString("e");
       Window->Execute();
-      ++returned;
-    } else if (n == 6) {
+      returnedAt.push_back(Window->Ticks);
+    } else if (n == 9) {
       Window->HandleEvent(evCommand, voClose);
     }
   };
   Sound("t");
-  EXPECT_EQ(returned, 1);
-  EXPECT_EQ(Window->Ticks, 6);
-  // "t" from unit 1; the restart in unit 3 cuts it there (the new loop holds the old
-  // one up) and sounds "e" in unit 4, off in unit 5.
-  EXPECT_EQ(Machine.ToneLog,
-            (std::vector<NToneEvent>{At(1, Pitch), At(3, 0), At(4, Pitch), At(5, 0)}));
+  EXPECT_EQ(Window->TickDepth, 1);
+  EXPECT_EQ(returnedAt, (std::vector<int>{3, 6}));
+  EXPECT_EQ(Window->Ticks, 9);
+  // "t" from unit 1, cut by the restart in unit 3; "e" in unit 4; the second restart
+  // falls into the pause after it, "e" again in unit 7.
+  EXPECT_EQ(Machine.ToneLog, (std::vector<NToneEvent>{At(1, Pitch), At(3, 0), At(4, Pitch),
+                                                      At(5, 0), At(7, Pitch), At(8, 0)}));
   RunOn();
   EXPECT_EQ(Root->Children, nullptr);
 }

@@ -571,6 +571,33 @@ TEST_F(RoutingTest, EachEventGoesToTheTargetThatHoldsWhenItIsDelivered) {
   MouseStop();
 }
 
+// A view closed while a handler of it is on the stack: its key handler runs the loop
+// of its owner (as a Test button runs its window's), and inside that loop the view
+// is closed. It is destroyed only after its handler has returned.
+TEST_F(RoutingTest, AViewIsDestroyedOnlyWhenNoHandlerOfItIsOnTheStack) {
+  int destroyed = 0, destroyedInHandler = -1;
+  NProbe *win = Add(Root.get(), R(0, 0, 199, 199), ofSelectable);
+  auto *probe = new NProbe(R(10, 10, 49, 49), ofSelectable, &destroyed);
+  win->Insert(probe);
+  probe->OnEvent = [&](uint16_t kind, uint16_t data) {
+    if (kind != evKey) return;
+    if (data == 'x') {
+      win->Execute();
+      destroyedInHandler = destroyed;
+    } else if (data == 'c') {
+      probe->HandleEvent(evCommand, voClose);
+      win->State |= sfEndModal;
+    }
+  };
+  Machine.ScriptKey(100000, 'x');
+  Machine.ScriptKey(200000, 'c');
+  Machine.QuitWhenScriptDone(100000);
+  Root->Execute();
+  EXPECT_EQ(destroyedInHandler, 0);
+  EXPECT_EQ(destroyed, 1); // by the outer loop's idle pass
+  EXPECT_EQ(win->Children, nullptr);
+}
+
 TEST_F(ViewTest, EndingTheProgramEndsEveryNestedLoop) {
   NProbe outer(R(0, 0, 319, 199), 0);
   NProbe inner(R(0, 0, 99, 99), 0);
