@@ -68,6 +68,9 @@ protected:
     MouseStart();
     Desk = std::make_unique<NMainDesktop>();
     Desk->BeginModal();
+    // Every loop ends at last, ten virtual minutes after the script, however a
+    // scenario goes wrong.
+    Machine.QuitWhenScriptDone(600000000);
   }
   void TearDown() override {
     Desk.reset();

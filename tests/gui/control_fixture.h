@@ -98,8 +98,6 @@ protected:
     LoadTestFont();
     GuiImages.fill(nullptr);
     for (int i : {4, 5, 6, 8}) GuiImages[i] = TestGadget();
-    // Modal loops end once the script has been played, whatever a test forgets.
-    Machine.QuitWhenScriptDone(1000000);
   }
   void TearDown() override {
     GuiImages.fill(nullptr);

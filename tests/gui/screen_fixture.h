@@ -20,6 +20,8 @@ protected:
     InitGraphics();
     SetVideoMode(Mode320x200x16);
     InitMouse();
+    // Modal loops end once the script has been played, whatever a test forgets.
+    Machine.QuitWhenScriptDone(1000000);
   }
   void TearDown() override {
     SetVideoMode(TextMode);
