@@ -19,7 +19,16 @@ double RaisedCosine(double x) { // 0 at x <= 0, 1 at x >= 1
 }
 } // namespace
 
-NToneRenderer::NToneRenderer(int sampleRate) : Rate(sampleRate) {}
+NToneRenderer::NToneRenderer(int sampleRate) : Rate(sampleRate) {
+  Changes.reserve(MaxScheduled);
+  Pulses.reserve(MaxScheduled);
+  // Odd harmonics of the lowest pitch that sounds, up to the limit.
+  Weights.reserve(static_cast<size_t>(MaxHarmonicHz / MinToneHz) / 2 + 2);
+}
+
+bool NToneRenderer::Idle() const {
+  return To == 0 && Changes.empty() && Pulses.empty() && static_cast<double>(Pos) >= QuietFrom();
+}
 
 double NToneRenderer::RampSamples(uint32_t unitMicros) const {
   double micros =
@@ -27,19 +36,23 @@ double NToneRenderer::RampSamples(uint32_t unitMicros) const {
   return micros * Rate / 1e6;
 }
 
-void NToneRenderer::ScheduleTone(double at, uint16_t hz, double rampSamples) {
+bool NToneRenderer::ScheduleTone(double at, uint16_t hz, double rampSamples) {
+  if (Changes.size() == MaxScheduled) return false;
   rampSamples = std::max(0.0, rampSamples);
   NChange c{std::max(at - rampSamples / 2, static_cast<double>(Pos)), rampSamples, hz};
   auto pos = std::upper_bound(Changes.begin(), Changes.end(), c.Start,
                               [](double start, const NChange &e) { return start < e.Start; });
   Changes.insert(pos, c);
+  return true;
 }
 
-void NToneRenderer::ScheduleClick(double at) {
+bool NToneRenderer::ScheduleClick(double at) {
+  if (Pulses.size() == MaxScheduled) return false;
   double ramp = ClickRampMicros * Rate / 1e6;
   at = std::max(at, Pos + ramp / 2);
-  ScheduleTone(at, 0, ramp);
+  if (!ScheduleTone(at, 0, ramp)) return false;
   Pulses.push_back({at, ClickMicros * Rate / 1e6, ramp});
+  return true;
 }
 
 double NToneRenderer::EnvelopeAt(double t) const {
@@ -125,55 +138,120 @@ void NToneRenderer::Render(int16_t *out, size_t count) {
 // --- the device's stream ----------------------------------------------------
 
 namespace {
-// The mapping follows the request times with this time constant, and is taken
-// afresh when they are further off than the gap.
-constexpr double TrackingSeconds = 20;
-constexpr double ResyncSeconds = 0.05;
+// Changes wait this long after the first request of a stream (or until the
+// first is due) while the earliest request is measured.
+constexpr uint64_t LearnMicros = 50000;
+// A request this far off the mapping is a gap: the mapping is taken afresh.
+constexpr double GapSeconds = 0.05;
+// How far ahead the device asks is averaged over blocks of this length; the
+// mapping follows when the mean has moved by more than the step.
+constexpr uint64_t BlockMicros = 2000000;
+constexpr double StepSeconds = 0.001;
 } // namespace
 
-uint32_t OutputLatencyMicros(int sampleRate, int bufferSamples) {
-  constexpr uint32_t MinLatency = 20000, Margin = 15000;
-  auto buffer = static_cast<uint32_t>(uint64_t(bufferSamples) * 1000000 / sampleRate);
-  return std::max(MinLatency, buffer + Margin);
+uint32_t ToneLeadMicros(int sampleRate, int bufferSamples) {
+  constexpr uint32_t LateLoopMicros = 20000;
+  return static_cast<uint32_t>(uint64_t(bufferSamples) * 1000000 / sampleRate) + LateLoopMicros;
 }
 
-NToneOutput::NToneOutput(int sampleRate, uint32_t latencyMicros, bool followDevice)
-    : Renderer(sampleRate), LatencyMicros(latencyMicros), Follow(followDevice) {}
+NToneOutput::NToneOutput(int sampleRate, uint32_t leadMicros)
+    : Renderer(sampleRate), LeadMicros(leadMicros) {}
 
-void NToneOutput::Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
-  std::lock_guard guard(Lock);
-  Pending.push_back({stamp, hz, unitMicros, false});
+bool NToneOutput::Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
+  return Queue.Push({stamp, hz, unitMicros, false});
 }
 
-void NToneOutput::Click(uint64_t stamp) {
-  std::lock_guard guard(Lock);
-  Pending.push_back({stamp, 0, 0, true});
+bool NToneOutput::Click(uint64_t stamp) {
+  return Queue.Push({stamp, 0, 0, true});
 }
 
 double NToneOutput::PositionOf(uint64_t stamp) const {
-  return (static_cast<double>(stamp) + LatencyMicros) * Renderer.SampleRate() / 1e6 + Offset;
+  return (static_cast<double>(stamp) + LeadMicros) * Renderer.SampleRate() / 1e6 + Ahead;
+}
+
+void NToneOutput::Anchor(double ahead, uint64_t now) {
+  if (Anchored) RestartCount.fetch_add(1);
+  Anchored = true;
+  Ahead = ahead;
+  LearnUntil = now + LearnMicros;
+  HaveReference = false;
+  Drift = 0;
+  BlockSum = 0;
+  BlockCalls = 0;
+  BlockStart = LearnUntil;
+}
+
+void NToneOutput::Follow(double ahead, uint64_t now) {
+  const double rate = Renderer.SampleRate();
+  if (now >= BlockStart) {
+    BlockSum += ahead;
+    ++BlockCalls;
+  }
+  if (now >= BlockStart + BlockMicros && BlockCalls > 0) {
+    double mean = BlockSum / static_cast<double>(BlockCalls);
+    if (!HaveReference) Reference = mean;
+    HaveReference = true;
+    Drift = mean - Reference;
+    BlockSum = 0;
+    BlockCalls = 0;
+    BlockStart = now;
+  }
+  // Move only in a silence of two units or more: between characters, not
+  // between the elements of one.
+  double silence = static_cast<double>(Renderer.Position()) - Renderer.QuietFrom();
+  if (std::abs(Drift) > StepSeconds * rate && Renderer.Idle() && WaitingCount == 0 &&
+      silence >= 2.0 * SilentUnit * rate / 1e6) {
+    Ahead += Drift;
+    Reference += Drift;
+    Drift = 0;
+    CorrectionCount.fetch_add(1);
+  }
 }
 
 void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
-  double rate = Renderer.SampleRate();
-  double measured =
+  const double rate = Renderer.SampleRate();
+  const double ahead =
       static_cast<double>(Renderer.Position()) - static_cast<double>(now) * rate / 1e6;
-  if (!Anchored || (Follow && std::abs(measured - Offset) > ResyncSeconds * rate)) {
-    Offset = measured;
-    Anchored = true;
-  } else if (Follow) {
-    Offset += (measured - Offset) * std::min(1.0, count / (TrackingSeconds * rate));
+  if (!Anchored || std::abs(ahead - Ahead) > GapSeconds * rate)
+    Anchor(ahead, now);
+  else if (now < LearnUntil)
+    Ahead = std::max(Ahead, ahead);
+  else
+    Follow(ahead, now);
+
+  NPending p;
+  while (WaitingCount < Waiting.size() && Queue.Pop(p)) Waiting[WaitingCount++] = p;
+  const double end = static_cast<double>(Renderer.Position() + count);
+  size_t due = 0;
+  // A change is due when its edge's ramp begins within this buffer.
+  auto rampStart = [this](const NPending &c) {
+    return PositionOf(c.Stamp) - (c.Click ? 0.0 : Renderer.RampSamples(c.Unit) / 2);
+  };
+  while (due < WaitingCount && rampStart(Waiting[due]) < end) ++due;
+  if (due > 0 || now >= LearnUntil) {
+    if (now < LearnUntil) {
+      // A change falls due while the first requests are measured: the mapping
+      // holds from here on, and if the stream started too late for the change
+      // (a device that took long to open), it moves so that the change is on time.
+      LearnUntil = now;
+      BlockStart = now;
+      double late = static_cast<double>(Renderer.Position()) - rampStart(Waiting[0]);
+      if (late > 0 && late < GapSeconds * rate && Renderer.Idle()) Ahead += late;
+    }
+    for (size_t i = 0; i < due; ++i) {
+      const NPending &c = Waiting[i];
+      if (c.Click) {
+        Renderer.ScheduleClick(PositionOf(c.Stamp));
+        SilentUnit = 0;
+      } else {
+        Renderer.ScheduleTone(PositionOf(c.Stamp), c.Hz, Renderer.RampSamples(c.Unit));
+        SilentUnit = c.Unit;
+      }
+    }
+    std::copy(Waiting.begin() + static_cast<ptrdiff_t>(due),
+              Waiting.begin() + static_cast<ptrdiff_t>(WaitingCount), Waiting.begin());
+    WaitingCount -= due;
   }
-  {
-    std::lock_guard guard(Lock);
-    Drained.swap(Pending);
-  }
-  for (const NPending &p : Drained) {
-    if (p.Click)
-      Renderer.ScheduleClick(PositionOf(p.Stamp));
-    else
-      Renderer.ScheduleTone(PositionOf(p.Stamp), p.Hz, Renderer.RampSamples(p.Unit));
-  }
-  Drained.clear();
   Renderer.Render(out, count);
+  Silent.store(Renderer.Idle() && WaitingCount == 0);
 }

@@ -5,10 +5,11 @@
 // its device from NToneOutput, tests feed schedules directly.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 // Receives exactly the mono 16-bit samples handed to the audio device, in order,
@@ -32,11 +33,17 @@ public:
   // The tone changes to hz at stream position `at` (fractional samples); below
   // MinToneHz it stops. The edge is a raised-cosine ramp of rampSamples centred
   // on `at`. A change whose ramp would begin before the next sample to render
-  // is moved there.
-  void ScheduleTone(double at, uint16_t hz, double rampSamples);
+  // is moved there. Room is kept for MaxScheduled changes and clicks not yet
+  // rendered (so that scheduling allocates nothing); beyond that they are
+  // dropped and the call returns false.
+  bool ScheduleTone(double at, uint16_t hz, double rampSamples);
   // The wrong-key click at `at`: a hard-edged pulse of ClickMicros that also
   // stops the tone.
-  void ScheduleClick(double at);
+  bool ScheduleClick(double at);
+  static constexpr size_t MaxScheduled = 256;
+  // Nothing sounds and nothing is scheduled; silent from stream position QuietFrom.
+  bool Idle() const;
+  double QuietFrom() const { return RampStart + RampLen; }
   // The next count samples of the stream.
   void Render(int16_t *out, size_t count);
 
@@ -73,35 +80,81 @@ private:
   std::vector<double> Weights; // of the odd harmonics 1, 3, 5, ...
 };
 
-// Latency that leaves room for one device buffer of bufferSamples and a late loop
-// pass: at least 20 ms.
-uint32_t OutputLatencyMicros(int sampleRate, int bufferSamples);
+// An audio device that has sounded nothing for this long (while no unit
+// interval runs) is closed, so that a sound server carries nothing; the next
+// tone opens it again.
+constexpr uint64_t IdleCloseMicros = 1500000;
 
-// The tone stream of the audio device, fed with tone changes stamped with
-// monotonic microseconds: each change is rendered at its exact sample position
-// `latency` after its stamp. The mapping of microseconds to stream positions is
-// taken from the times of the device's requests for samples and follows the
-// device clock slowly, so that request jitter does not move single edges; after a
-// gap (an underrun, a suspended device) it is taken afresh.
-// A device without a clock of its own (one that only writes or drops samples)
-// is not followed: the stream keeps the nominal rate from its first request, so
-// that it holds the program's timeline exactly; such a device must not ask for
-// samples faster than they would play, or changes come too late.
-// Change and Click are called by the program's thread, Fill by the audio thread.
+// A queue of fixed capacity between one producing and one consuming thread:
+// neither side locks or allocates. Push fails when the queue is full.
+template <typename T, size_t Capacity> class NSpscQueue {
+public:
+  bool Push(const T &item) {
+    size_t tail = Tail.load(std::memory_order_relaxed);
+    if (tail - Head.load(std::memory_order_acquire) == Capacity) return false;
+    Items[tail % Capacity] = item;
+    Tail.store(tail + 1, std::memory_order_release);
+    return true;
+  }
+  bool Pop(T &item) {
+    size_t head = Head.load(std::memory_order_relaxed);
+    if (head == Tail.load(std::memory_order_acquire)) return false;
+    item = Items[head % Capacity];
+    Head.store(head + 1, std::memory_order_release);
+    return true;
+  }
+  bool Empty() const {
+    return Head.load(std::memory_order_acquire) == Tail.load(std::memory_order_acquire);
+  }
+
+private:
+  std::array<T, Capacity> Items{};
+  std::atomic<size_t> Head{0}, Tail{0};
+};
+
+// Lead of the stream over the device's requests for a device that asks for
+// bufferSamples at a time: one buffer (all of which the device takes at once)
+// plus the time the program's loop may be late with a tone change.
+uint32_t ToneLeadMicros(int sampleRate, int bufferSamples);
+
+// The tone stream of an audio device, fed with tone changes stamped with
+// monotonic microseconds: each change is rendered at the stream position of its
+// stamp plus a fixed lead, on a mapping of microseconds to stream positions
+// taken from the times of the device's requests for samples.
+//
+// The device asks for samples ahead of playing them, and how far ahead jitters
+// with its scheduling (by several milliseconds on a sound server). The mapping
+// puts the stream `lead` ahead of the earliest request the device made in its
+// first moments (changes wait until then), so that a change made up to `lead`
+// late is still rendered in time, and then holds it: every mark and space
+// keeps its length from the first tone on. The mean of how far ahead the device
+// asks is followed in blocks of a few seconds; when it has moved by more than a
+// small step (a device clock that differs from the system's), the mapping moves
+// by that step, but only while the stream has been silent for at least two units
+// (never inside a character). After a gap in the requests (a stalled server, a
+// suspended machine) the mapping is taken afresh, so that the stream never
+// catches up with a burst of changes.
+//
+// Change and Click are called by the program's thread, Fill by the audio
+// thread; they share only a lock-free queue, and Fill allocates nothing.
 class NToneOutput {
 public:
-  NToneOutput(int sampleRate, uint32_t latencyMicros, bool followDevice = true);
+  NToneOutput(int sampleRate, uint32_t leadMicros);
   int SampleRate() const { return Renderer.SampleRate(); }
-  uint32_t Latency() const { return LatencyMicros; }
+  uint32_t Lead() const { return LeadMicros; }
 
   // The tone changes to hz (0: off) at `stamp`; unitMicros sets the edge width.
-  void Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros);
-  void Click(uint64_t stamp);
+  // False when the queue is full (the change is lost).
+  bool Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros);
+  bool Click(uint64_t stamp);
   // The device asks at `now` for the next count samples.
   void Fill(int16_t *out, size_t count, uint64_t now);
 
-  // Stream position at which a change stamped `stamp` is rendered (audio thread).
-  double PositionOf(uint64_t stamp) const;
+  // Nothing sounds and no change waits to be rendered (any thread).
+  bool Quiet() const { return Silent.load() && Queue.Empty(); }
+  // Times the mapping was moved to follow the device, and taken afresh after a gap.
+  uint32_t Corrections() const { return CorrectionCount.load(); }
+  uint32_t Restarts() const { return RestartCount.load(); }
 
 private:
   struct NPending {
@@ -110,12 +163,26 @@ private:
     uint32_t Unit;
     bool Click;
   };
+  double PositionOf(uint64_t stamp) const;
+  void Anchor(double ahead, uint64_t now);
+  void Follow(double ahead, uint64_t now);
+
   NToneRenderer Renderer;
-  uint32_t LatencyMicros;
-  std::mutex Lock;
-  std::vector<NPending> Pending; // guarded by Lock
-  std::vector<NPending> Drained; // audio thread: reuses its capacity, no allocation
-  bool Follow;
+  uint32_t LeadMicros;
+  NSpscQueue<NPending, 1024> Queue;
+  // Audio thread only: changes taken from the queue that are not yet due.
+  std::array<NPending, 1024> Waiting{};
+  size_t WaitingCount = 0;
   bool Anchored = false;
-  double Offset = 0; // stream position of stamp 0, before the latency
+  uint64_t LearnUntil = 0; // changes wait while the first requests are measured
+  double Ahead = 0;        // how far ahead of the stream the device's earliest request was
+  double BlockSum = 0;     // mean of how far ahead the device asks, over a block
+  size_t BlockCalls = 0;
+  uint64_t BlockStart = 0;
+  bool HaveReference = false; // the first block's mean, moved with every correction
+  double Reference = 0, Drift = 0;
+  uint32_t SilentUnit = 0; // unit of the change that silenced the stream
+  uint64_t SilentFrom = 0; // stream position from which nothing sounded
+  std::atomic<bool> Silent{true};
+  std::atomic<uint32_t> CorrectionCount{0}, RestartCount{0};
 };

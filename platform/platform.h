@@ -98,6 +98,8 @@ public:
   // Microseconds after which a tone change is heard: the output latency of the
   // sound device (0 when silent). Reaction times count from when a sound is heard.
   virtual uint32_t ToneLatencyMicros() { return 0; }
+  // True while there is no sound output: no sound device, or the one in use failed.
+  virtual bool NoSoundOutput() { return false; }
 
   // --- mouse ---
   virtual bool MousePresent() = 0;

@@ -6,19 +6,27 @@
 #include <utility>
 
 namespace {
-// Asked of the device: about 5 ms (SDL's default buffer is far too long).
+// Asked of the device: a buffer of about 21 ms, which a desktop sound server
+// holds without running dry even on a busy machine (5 ms buffers run dry there
+// several times a second).
 constexpr int WantedRate = 48000;
-constexpr int WantedBufferSamples = 256;
+constexpr int WantedBufferSamples = 1024;
+// A device that failed or could not be opened is tried again after this long,
+// at the next tone.
+constexpr uint64_t RetryMicros = 5000000;
 } // namespace
 
-void NSdlAudio::Close() {
-  if (Device) SDL_CloseAudioDevice(Device);
-  Device = 0;
-  Output.reset();
+void NSdlAudio::Open() {
+  // What the mixer shows for the stream (instead of "SDL Application").
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zirpel");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morsezeichen");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !OpenDevice()) {
+    NoOutput = true;
+    RetryAt = Micros() + RetryMicros;
+  }
 }
 
-void NSdlAudio::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+bool NSdlAudio::OpenDevice() {
   SDL_AudioSpec want = {}, have = {};
   want.freq = WantedRate;
   want.format = AUDIO_S16SYS;
@@ -26,17 +34,50 @@ void NSdlAudio::Open() {
   want.samples = WantedBufferSamples;
   want.callback = Callback;
   want.userdata = this;
+  Output.reset();
   Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (!Device) return;
+  if (!Device) return false;
   // SDL's dummy and disk drivers play nothing and ask for samples a little
   // faster than they would play: the callback paces them to the monotonic
-  // clock, and the stream keeps the nominal rate.
+  // clock.
   const char *driver = SDL_GetCurrentAudioDriver();
   Clockless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
-  Output = std::make_unique<NToneOutput>(have.freq, OutputLatencyMicros(have.freq, have.samples),
-                                         !Clockless);
+  Delivered = 0;
+  Rate = have.freq;
+  Output = std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples));
+  // The server holds about one buffer more before it plays a sample.
+  LatencyMicros = Output->Lead() + static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / Rate);
+  NoOutput = false;
   SDL_PauseAudioDevice(Device, 0);
+  return true;
+}
+
+void NSdlAudio::Close() {
+  if (Device) SDL_CloseAudioDevice(Device);
+  Device = 0;
+  Output.reset();
+}
+
+bool NSdlAudio::Reopen() {
+  if (Device) return true;
+  if (NoOutput && Micros() < RetryAt) return false;
+  if (OpenDevice()) return true;
+  NoOutput = true;
+  RetryAt = Micros() + RetryMicros;
+  return false;
+}
+
+void NSdlAudio::Poll(bool keying) {
+  if (!Device) return;
+  if (SDL_GetAudioDeviceStatus(Device) == SDL_AUDIO_STOPPED) {
+    // The device failed (a server that went away, a device unplugged).
+    Close();
+    NoOutput = true;
+    RetryAt = Micros() + RetryMicros;
+    return;
+  }
+  if (!keying && Micros() - LastChange >= IdleCloseMicros && Output->Quiet()) Close();
 }
 
 uint64_t NSdlAudio::Micros() const {
@@ -62,11 +103,15 @@ void SDLCALL NSdlAudio::Callback(void *self, Uint8 *stream, int len) {
 }
 
 void NSdlAudio::Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
-  if (Output) Output->Change(stamp, hz, unitMicros);
+  LastChange = Micros();
+  // Silence needs no device.
+  if (hz == 0 && !Device) return;
+  if (Reopen()) Output->Change(stamp, hz, unitMicros);
 }
 
 void NSdlAudio::Click(uint64_t stamp) {
-  if (Output) Output->Click(stamp);
+  LastChange = Micros();
+  if (Reopen()) Output->Click(stamp);
 }
 
 void NSdlAudio::SetCapture(NAudioCapture capture) {

@@ -1,15 +1,18 @@
-// The SDL2 backend's audio device: opens the default output and feeds it the
-// tone stream (NToneOutput) from SDL's audio thread.
+// The SDL2 backend's audio device: the default output, fed with the tone stream
+// (NToneOutput) from SDL's audio thread. The device is open only while it is
+// needed: after a silence of IdleCloseMicros (with no unit interval running) it
+// is closed, so that a sound server carries nothing, and the next tone opens it
+// again. A device that is missing or fails leaves the program running silently.
 #pragma once
 
 #include "platform/audio.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class NSdlAudio {
@@ -20,22 +23,34 @@ public:
   NSdlAudio(const NSdlAudio &) = delete;
   NSdlAudio &operator=(const NSdlAudio &) = delete;
 
-  // Opens the default device; without one the tone stays silent.
+  // Names the stream for the mixer and opens the default device, so that a
+  // missing one is known at start.
   void Open();
-  // Closes the device (before SDL shuts down); the tone is silent afterwards.
+  // Closes the device (before SDL shuts down).
   void Close();
   // The tone changes to hz (0: off) at `stamp`; unitMicros sets the edge width.
+  // A tone or click opens a closed device.
   void Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros);
   void Click(uint64_t stamp);
+  // Called by the program's loop: notices a failed device and closes an idle
+  // one (not while keying, i.e. while a unit interval runs).
+  void Poll(bool keying);
   void SetCapture(NAudioCapture capture);
-  // Sample rate of the stream, 0 when silent, and the latency after which a
-  // tone change is heard.
-  int SampleRate() const { return Output ? Output->SampleRate() : 0; }
-  uint32_t Latency() const { return Output ? Output->Latency() : 0; }
+
+  // Sample rate of the stream, 0 when there never was a device; the latency
+  // after which a tone change is heard: the lead over the device's requests
+  // plus the device's buffer.
+  int SampleRate() const { return Rate; }
+  uint32_t Latency() const { return LatencyMicros; }
+  // No sound output: no device could be opened, or the open one failed.
+  bool Missing() const { return NoOutput; }
+  bool DeviceOpen() const { return Device != 0; }
 
 private:
   static void SDLCALL Callback(void *self, Uint8 *stream, int len);
   uint64_t Micros() const;
+  bool Reopen();
+  bool OpenDevice();
 
   std::chrono::steady_clock::time_point Start;
   SDL_AudioDeviceID Device = 0;
@@ -43,4 +58,9 @@ private:
   NAudioCapture Capture;  // changed with the device locked
   bool Clockless = false; // a driver without a device clock, paced by the callback
   uint64_t PaceStart = 0, Delivered = 0;
+  int Rate = 0;
+  uint32_t LatencyMicros = 0;
+  bool NoOutput = false;
+  uint64_t LastChange = 0; // program time of the last tone change sent
+  uint64_t RetryAt = 0;    // a failed device is tried again from then on
 };

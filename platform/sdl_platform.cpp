@@ -50,8 +50,10 @@ public:
   bool QuitRequested() override;
 
   uint32_t ToneLatencyMicros() override { return Audio.Latency(); }
+  bool NoSoundOutput() override { return Audio.Missing(); }
   void SetCapture(NAudioCapture capture) { Audio.SetCapture(std::move(capture)); }
   int SampleRate() const { return Audio.SampleRate(); }
+  bool AudioOpen() const { return Audio.DeviceOpen(); }
 
 private:
   uint64_t Micros() const;
@@ -233,6 +235,7 @@ void NSdlPlatform::Pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
   Timeline.Poll(Micros());
+  Audio.Poll(Timeline.Running());
 }
 
 uint16_t NSdlPlatform::PollKey() {
@@ -391,6 +394,11 @@ void SetAudioCapture(NPlatform &platform, NAudioCapture capture) {
 int AudioSampleRate(NPlatform &platform) {
   NSdlPlatform *p = AsSdl(platform);
   return p ? p->SampleRate() : 0;
+}
+
+bool AudioDeviceOpen(NPlatform &platform) {
+  NSdlPlatform *p = AsSdl(platform);
+  return p && p->AudioOpen();
 }
 
 uint32_t AudioLatencyMicros(NPlatform &platform) {

@@ -1,8 +1,8 @@
 // The SDL2 backend: the program's window, keyboard, mouse, clock and speaker.
 #pragma once
 
-#include "platform/platform.h"
 #include "platform/audio.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,10 +24,12 @@ std::unique_ptr<NPlatform> CreateSdlPlatform();
 // disk driver's output file).
 void SetAudioCapture(NPlatform &platform, NAudioCapture capture);
 
-// Sample rate of the audio stream the SDL platform opened, 0 when silent, and
-// the fixed latency after which a tone change is rendered.
+// Sample rate of the audio stream the SDL platform opened, 0 when there was no
+// device, and the latency after which a tone change is heard.
 int AudioSampleRate(NPlatform &platform);
 uint32_t AudioLatencyMicros(NPlatform &platform);
+// The audio device is open: it is closed after a silence and opened by a tone.
+bool AudioDeviceOpen(NPlatform &platform);
 
 // --- input mapping (used by the backend, testable without a window) ---
 

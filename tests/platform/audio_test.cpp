@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <numbers>
 #include <random>
 #include <string>
@@ -120,6 +122,7 @@ struct NDeviceRun {
   double DeviceRateFactor = 1.0; // device clock against the monotonic clock
   double JitterMicros = 0;
   uint64_t StallAt = 0, StallMicros = 0; // the device stops asking for a while
+  uint32_t Corrections = 0;              // of the last run
 
   struct NChangeAt {
     uint64_t Stamp;
@@ -144,6 +147,7 @@ struct NDeviceRun {
       if (callbackTimes) callbackTimes->push_back(now);
       out.Fill(samples.data() + pos, std::min(Buffer, total - pos), now);
     }
+    Corrections = out.Corrections();
     return samples;
   }
 };
@@ -163,8 +167,7 @@ TEST(ToneOutput, ChangesAreRenderedAtTheirStampPlusTheLatencyForEveryBufferSize)
     std::vector<double> idealMicros = ParisEdges(unit);
     for (size_t buffer : BufferSizes) {
       NDeviceRun device{buffer};
-      uint32_t latency = OutputLatencyMicros(Rate, int(buffer));
-      EXPECT_LE(latency, 30000u + buffer * 1000000 / Rate);
+      const uint32_t latency = ToneLeadMicros(Rate, int(buffer));
       size_t total =
           size_t((textStart - 1000000 + idealMicros.back() + latency) * Rate / 1e6) + Rate / 10;
       auto keyed = device.Run(changes, unit, total, latency);
@@ -185,13 +188,13 @@ TEST(ToneOutput, MarksKeepTheirLengthWithJitteryRequestsAndADriftingDeviceClock)
   const uint64_t textStart = 1200000;
   struct {
     double Factor, Jitter;
-  } cases[] = {{1.0, 2000}, {1.0001, 0}, {0.9999, 1500}};
+  } cases[] = {{1.0, 2000}, {1.0, 6000}, {1.0001, 0}, {0.9999, 1500}};
   for (uint32_t unit : Units) {
     auto changes = ParisChanges(textStart, unit);
     std::vector<double> edges = ParisEdges(unit);
     for (auto c : cases) {
       NDeviceRun device{256, c.Factor, c.Jitter};
-      uint32_t latency = OutputLatencyMicros(Rate, 256);
+      const uint32_t latency = ToneLeadMicros(Rate, 256);
       size_t total = size_t((edges.back() + 400000) * Rate / 1e6);
       auto keyed = device.Run(changes, unit, total, latency);
       auto steady = device.Run({changes[0]}, unit, total, latency);
@@ -206,11 +209,59 @@ TEST(ToneOutput, MarksKeepTheirLengthWithJitteryRequestsAndADriftingDeviceClock)
   }
 }
 
+// A minute of "paris" words at 30 characters per minute on a device that asks
+// like a sound server (jittery, by up to 3 ms). On a device whose clock matches
+// the system clock the mapping never moves: every length is exact. On one that
+// is 200 ppm off, the mapping follows so that the latency stays bounded, and it
+// moves only in the silences between characters.
+TEST(ToneOutput, ADriftingDeviceClockIsFollowedOnlyBetweenCharacters) {
+  const uint32_t unit = 105263;
+  const uint64_t textStart = 1200000;
+  const int words = 11;
+  std::vector<NDeviceRun::NChangeAt> changes = {{1000000, Pitch}, {1050000, 0}};
+  std::vector<double> edges; // ideal, microseconds after textStart
+  for (int w = 0; w < words; ++w)
+    for (double e : ParisEdges(unit)) edges.push_back(e + 50.0 * w * unit);
+  for (size_t i = 0; i < edges.size(); ++i)
+    changes.push_back({textStart + uint64_t(edges[i]), uint16_t(i % 2 ? 0 : Pitch)});
+  for (double factor : {1.0, 1.0002, 0.9998}) {
+    NDeviceRun device{441, factor, 3000};
+    const uint32_t lead = ToneLeadMicros(Rate, 441);
+    size_t total = size_t((textStart - 1000000 + edges.back() + 500000) * Rate / 1e6);
+    auto keyed = device.Run(changes, unit, total, lead);
+    const uint32_t corrections = device.Corrections;
+    auto steady = device.Run({changes[0]}, unit, total, lead);
+    auto crossings = HalfAmplitudeCrossings(keyed, steady);
+    crossings.erase(crossings.begin());
+    ASSERT_EQ(crossings.size(), edges.size()) << factor;
+    const std::string what = "factor " + std::to_string(factor);
+    double firstLatency = 0;
+    for (size_t i = 0; i < edges.size(); ++i) {
+      // Heard at the device's clock, against the change's stamp.
+      double heard = 1e6 + crossings[i] * 1e6 / (Rate * factor);
+      double latency = heard - double(textStart) - edges[i];
+      if (i == 0) firstLatency = latency;
+      EXPECT_NEAR(latency, firstLatency, 2500) << what << ", edge " << i;
+      if (i == 0) continue;
+      double units = std::round((edges[i] - edges[i - 1]) / unit);
+      double expected = (edges[i] - edges[i - 1]) * Rate / 1e6;
+      if (units < 3 || factor == 1.0) {
+        EXPECT_NEAR(crossings[i] - crossings[i - 1], expected, 1.0) << what << ", edge " << i;
+      }
+    }
+    if (factor == 1.0) {
+      EXPECT_EQ(corrections, 0u);
+    } else {
+      EXPECT_GT(corrections, 0u) << what;
+    }
+  }
+}
+
 TEST(ToneOutput, AfterTheDeviceStalledChangesGetTheirLatencyBack) {
   NDeviceRun device{256};
   device.StallAt = 1500000;
   device.StallMicros = 300000;
-  uint32_t latency = OutputLatencyMicros(Rate, 256);
+  const uint32_t latency = ToneLeadMicros(Rate, 256);
   std::vector<NDeviceRun::NChangeAt> changes = {{1000000, Pitch}, {2000000, 0}};
   std::vector<uint64_t> times;
   size_t total = Rate * 2;
@@ -226,13 +277,32 @@ TEST(ToneOutput, AfterTheDeviceStalledChangesGetTheirLatencyBack) {
 }
 
 TEST(ToneOutput, AChangeThatComesTooLateSoundsAtOnce) {
-  uint32_t latency = OutputLatencyMicros(Rate, 256);
-  NToneOutput out(Rate, latency);
+  NToneOutput out(Rate, ToneLeadMicros(Rate, 256));
   std::vector<int16_t> buf(256);
   out.Fill(buf.data(), buf.size(), 1000000);
   out.Change(900000, Pitch, 105263); // its time has long been rendered
   out.Fill(buf.data(), buf.size(), 1005333);
   EXPECT_GT(*std::max_element(buf.begin(), buf.end()), 1000);
+}
+
+TEST(ToneOutput, IsQuietOnlyWhenNothingSoundsOrWaits) {
+  NToneOutput out(Rate, ToneLeadMicros(Rate, 480));
+  std::vector<int16_t> buf(480);
+  uint64_t now = 1000000;
+  auto fill = [&](int times) {
+    for (int i = 0; i < times; ++i, now += 10000) out.Fill(buf.data(), buf.size(), now);
+  };
+  fill(10);
+  EXPECT_TRUE(out.Quiet());
+  out.Change(now, Pitch, 0);
+  EXPECT_FALSE(out.Quiet()) << "a change waits";
+  fill(1);
+  EXPECT_FALSE(out.Quiet()) << "a change waits for its time";
+  fill(10);
+  EXPECT_FALSE(out.Quiet()) << "the tone sounds";
+  out.Change(now, 0, 0);
+  fill(10);
+  EXPECT_TRUE(out.Quiet());
 }
 
 // Power of frequency hz in the samples (Goertzel, Blackman-Harris window), in dB.
@@ -331,4 +401,44 @@ TEST(ToneRenderer, ClickIsASharpOneMillisecondPulseThatCutsTheTone) {
   }
 }
 
+} // namespace
+
+// Counts the allocations of each thread, to show that feeding the device takes none.
+namespace {
+thread_local size_t Allocations = 0;
+}
+// The replacement pair hands memory from malloc to free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void *operator new(size_t size) {
+  ++Allocations;
+  if (void *p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept {
+  std::free(p);
+}
+void operator delete(void *p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+TEST(ToneOutput, NeitherSendingNorRenderingAllocates) {
+  NToneOutput out(Rate, ToneLeadMicros(Rate, 256));
+  std::vector<int16_t> buf(256);
+  uint64_t now = 1000000;
+  out.Fill(buf.data(), buf.size(), now);
+  const size_t before = Allocations;
+  // Changes of pitch (down to the lowest, with the most harmonics), clicks,
+  // and more changes at once than the queue holds.
+  const uint16_t pitches[] = {600, 19, 3000, 0, 440};
+  for (int round = 0; round < 200; ++round) {
+    for (uint16_t hz : pitches) out.Change(now, hz, 10526);
+    if (round % 7 == 0) out.Click(now);
+    now += 5333;
+    out.Fill(buf.data(), buf.size(), now);
+  }
+  for (int i = 0; i < 2000; ++i) out.Change(now, i % 2 ? 600 : 0, 10526);
+  for (int i = 0; i < 100; ++i, now += 5333) out.Fill(buf.data(), buf.size(), now);
+  EXPECT_EQ(Allocations, before);
+}
 } // namespace

@@ -243,7 +243,10 @@ bool WaitFor(NPlatform &p, NCapture &capture, bool sounding) {
 TEST_F(NSdlFixture, ToneReachesTheCaptureHookWithTheDummyAudioDriver) {
   Create("dummy");
   ASSERT_GT(AudioSampleRate(*P), 0);
-  EXPECT_LE(AudioLatencyMicros(*P), 30000u);
+  EXPECT_EQ(P->ToneLatencyMicros(), AudioLatencyMicros(*P));
+  EXPECT_GE(AudioLatencyMicros(*P), 40000u);
+  EXPECT_LE(AudioLatencyMicros(*P), 80000u);
+  EXPECT_FALSE(P->NoSoundOutput());
   NCapture capture;
   capture.Attach(*P);
   ASSERT_TRUE(WaitFor(*P, capture, false));
@@ -252,6 +255,29 @@ TEST_F(NSdlFixture, ToneReachesTheCaptureHookWithTheDummyAudioDriver) {
   P->ToneOff();
   EXPECT_TRUE(WaitFor(*P, capture, false));
   P->Click();
+  SetAudioCapture(*P, {});
+}
+
+TEST_F(NSdlFixture, AfterASilenceTheDeviceClosesAndTheNextToneOpensIt) {
+  Create("dummy");
+  NCapture capture;
+  capture.Attach(*P);
+  P->ToneOn(600);
+  ASSERT_TRUE(WaitFor(*P, capture, true));
+  // A running unit interval keeps the device open through a long silence.
+  volatile uint8_t flag = 0;
+  P->ToneOff();
+  P->StartInterval(3000000, &flag);
+  uint64_t until = P->NowMicros() + IdleCloseMicros + 300000;
+  while (P->NowMicros() < until) P->IdleWait();
+  EXPECT_TRUE(AudioDeviceOpen(*P));
+  P->CancelInterval();
+  until = P->NowMicros() + IdleCloseMicros + 300000;
+  while (P->NowMicros() < until && AudioDeviceOpen(*P)) P->IdleWait();
+  EXPECT_FALSE(AudioDeviceOpen(*P));
+  P->ToneOn(600);
+  EXPECT_TRUE(AudioDeviceOpen(*P));
+  EXPECT_TRUE(WaitFor(*P, capture, true));
   SetAudioCapture(*P, {});
 }
 
@@ -291,6 +317,7 @@ TEST_F(NSdlFixture, TheDiskAudioDriverWritesWhatTheHookSees) {
 TEST_F(NSdlFixture, WithoutAnAudioDeviceTheProgramRunsSilently) {
   Create("no-such-driver");
   EXPECT_EQ(AudioSampleRate(*P), 0);
+  EXPECT_TRUE(P->NoSoundOutput());
   P->ToneOn(600);
   P->Click();
   P->ToneOff();
