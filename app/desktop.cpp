@@ -10,6 +10,8 @@
 #include "training/memorytraining.h"
 #include "training/texttraining.h"
 
+#include "platform/platform.h"
+
 #include <memory>
 
 NMainDesktop::NMainDesktop() : NDesktop(14) {
@@ -47,6 +49,19 @@ void NMainDesktop::RunCommand(uint16_t code) {
   if (window) {
     Insert(window);
     State |= sfRedraw;
+  }
+}
+
+void NMainDesktop::Execute() {
+  static bool told = false;
+  BeginModal();
+  while (ModalRunning()) {
+    FinishPass(DeliverInput(ModalTarget()));
+    if (!told && Platform->NoSoundOutput()) {
+      told = true;
+      MessageBox(0, "Keine Tonausgabe: es ist kein Audioger\x84t da,\roder es ist ausgefallen.",
+                 nullptr, ButtonsOK);
+    }
   }
 }
 

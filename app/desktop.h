@@ -24,6 +24,8 @@ public:
   void RightClick() override;
   // Carries out one entry of the main menu (0: nothing chosen).
   void RunCommand(uint16_t code);
+  // The desktop's loop; tells the user once when there is no sound output.
+  void Execute() override;
 };
 
 // Creates the main desktop, runs its loop until "Programmende" (or the user closes

@@ -19,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/sdl_platform.h"
 #include "support/mouse.h"
+#include "tests/app/sound_check.h"
 
 #include <SDL.h>
 
@@ -47,56 +48,6 @@ public:
   }
   uint32_t Left;
 };
-
-struct NEdges {
-  std::vector<double> Rise, Fall; // seconds into the capture, at half amplitude
-};
-
-// Moving average over `length` samples: out[n] is the mean of in[n .. n + length - 1].
-std::vector<double> Average(const std::vector<double> &in, size_t length) {
-  std::vector<double> out(in.size() >= length ? in.size() - length + 1 : 0);
-  double sum = 0;
-  for (size_t n = 0; n < in.size(); ++n) {
-    sum += in[n];
-    if (n >= length) sum -= in[n - length];
-    if (n + 1 >= length) out[n + 1 - length] = sum / double(length);
-  }
-  return out;
-}
-
-// Envelope of the tone at `hz`: quadrature demodulation, low-passed by three
-// moving averages over one period of the tone (a whole number of periods where
-// the rates allow it), which remove the tone's harmonics and leave the envelope
-// smoothed over about 3 ms. The filter is linear and symmetric, so a key edge
-// shaped symmetrically about its ideal time crosses half of the full amplitude
-// exactly there.
-NEdges FindEdges(const std::vector<int16_t> &s, int rate, int hz) {
-  size_t box = size_t(rate / std::gcd(rate, hz)); // samples of a whole number of periods
-  if (box > size_t(rate / 500)) box = size_t(std::lround(double(rate) / hz));
-  NEdges edges;
-  if (s.size() <= 3 * box) return edges;
-  const double w = 2 * M_PI * hz / rate;
-  std::vector<double> i(s.size()), q(s.size());
-  for (size_t n = 0; n < s.size(); ++n) {
-    i[n] = s[n] * std::cos(w * double(n));
-    q[n] = s[n] * std::sin(w * double(n));
-  }
-  for (int pass = 0; pass < 3; ++pass) {
-    i = Average(i, box);
-    q = Average(q, box);
-  }
-  std::vector<double> a(i.size());
-  for (size_t n = 0; n < a.size(); ++n) a[n] = std::hypot(i[n], q[n]);
-  const double half = *std::max_element(a.begin(), a.end()) / 2;
-  const double centre = 3 * (double(box) - 1) / 2; // a[n] belongs to sample n + centre
-  for (size_t n = 1; n < a.size(); ++n) {
-    bool up = a[n - 1] < half && a[n] >= half, down = a[n - 1] >= half && a[n] < half;
-    if (!up && !down) continue;
-    double t = (double(n - 1) + (half - a[n - 1]) / (a[n] - a[n - 1]) + centre) / rate;
-    (up ? edges.Rise : edges.Fall).push_back(t);
-  }
-  return edges;
-}
 
 struct NResult {
   bool Ok = false;

@@ -231,12 +231,15 @@ void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
   if (due > 0 || now >= LearnUntil) {
     if (now < LearnUntil) {
       // A change falls due while the first requests are measured: the mapping
-      // holds from here on, and if the stream started too late for the change
-      // (a device that took long to open), it moves so that the change is on time.
+      // holds from here on. If the stream started too late for the change (a
+      // device that took long to open), the mapping moves as if the change had
+      // been made now, so that it and the ones after it keep their spacing.
       LearnUntil = now;
       BlockStart = now;
-      double late = static_cast<double>(Renderer.Position()) - rampStart(Waiting[0]);
-      if (late > 0 && late < GapSeconds * rate && Renderer.Idle()) Ahead += late;
+      double age = static_cast<double>(now) - static_cast<double>(Waiting[0].Stamp);
+      if (rampStart(Waiting[0]) < static_cast<double>(Renderer.Position()) && Renderer.Idle() &&
+          age > 0 && age < 1e6)
+        Ahead += age * rate / 1e6;
     }
     for (size_t i = 0; i < due; ++i) {
       const NPending &c = Waiting[i];

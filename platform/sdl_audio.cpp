@@ -1,16 +1,19 @@
 #include "platform/sdl_audio.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
 
 namespace {
-// Asked of the device: a buffer of about 21 ms, which a desktop sound server
-// holds without running dry even on a busy machine (5 ms buffers run dry there
-// several times a second).
+// Asked of the device: buffers of about 11 ms. A PulseAudio server (or
+// PipeWire's pulse layer) is asked to hold 40 ms ahead of playing, which it
+// holds without running dry on a busy machine (5 ms and even 21 ms run dry
+// there now and then).
 constexpr int WantedRate = 48000;
-constexpr int WantedBufferSamples = 1024;
+constexpr int WantedBufferSamples = 512;
+constexpr const char *PulseLatencyMillis = "40";
 // A device that failed or could not be opened is tried again after this long,
 // at the next tone.
 constexpr uint64_t RetryMicros = 5000000;
@@ -20,6 +23,9 @@ void NSdlAudio::Open() {
   // What the mixer shows for the stream (instead of "SDL Application").
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zirpel");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morsezeichen");
+  // Read by the PulseAudio client library when SDL connects (a user's own
+  // setting is kept).
+  setenv("PULSE_LATENCY_MSEC", PulseLatencyMillis, 0);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !OpenDevice()) {
     NoOutput = true;
     RetryAt = Micros() + RetryMicros;
@@ -46,8 +52,12 @@ bool NSdlAudio::OpenDevice() {
   Delivered = 0;
   Rate = have.freq;
   Output = std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples));
-  // The server holds about one buffer more before it plays a sample.
-  LatencyMicros = Output->Lead() + static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / Rate);
+  // Before it plays a sample the device holds one buffer, a PulseAudio server
+  // what it was asked to hold.
+  uint32_t held = static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / Rate);
+  if (driver && std::strcmp(driver, "pulseaudio") == 0)
+    held = std::max<uint32_t>(held, 1000 * std::atoi(getenv("PULSE_LATENCY_MSEC")));
+  LatencyMicros = Output->Lead() + held;
   NoOutput = false;
   SDL_PauseAudioDevice(Device, 0);
   return true;

@@ -276,13 +276,29 @@ TEST(ToneOutput, AfterTheDeviceStalledChangesGetTheirLatencyBack) {
   EXPECT_NEAR(crossings[0], expected, 1.0);
 }
 
-TEST(ToneOutput, AChangeThatComesTooLateSoundsAtOnce) {
+TEST(ToneOutput, AChangeThatComesTooLateSoundsAtOnceButAFirstOneMovesTheMapping) {
   NToneOutput out(Rate, ToneLeadMicros(Rate, 256));
   std::vector<int16_t> buf(256);
-  out.Fill(buf.data(), buf.size(), 1000000);
-  out.Change(900000, Pitch, 105263); // its time has long been rendered
-  out.Fill(buf.data(), buf.size(), 1005333);
-  EXPECT_GT(*std::max_element(buf.begin(), buf.end()), 1000);
+  uint64_t now = 1000000;
+  auto fill = [&](int times) {
+    int peak = 0;
+    for (int i = 0; i < times; ++i, now += 5333) {
+      out.Fill(buf.data(), buf.size(), now);
+      for (int16_t v : buf) peak = std::max(peak, std::abs(int(v)));
+    }
+    return peak;
+  };
+  // The device opened late for the first change: it sounds a lead after now,
+  // and so does the one made a unit after it.
+  out.Change(now - 100000, Pitch, 10526);
+  out.Change(now - 100000 + 10526, 0, 10526);
+  EXPECT_EQ(fill(1), 0);
+  EXPECT_EQ(fill(2), 0);
+  EXPECT_GT(fill(8), 1000);
+  EXPECT_EQ(fill(40), 0) << "the second change is not lost";
+  // Later, a change whose time has long been rendered sounds at once.
+  out.Change(now - 100000, Pitch, 105263);
+  EXPECT_GT(fill(1), 1000);
 }
 
 TEST(ToneOutput, IsQuietOnlyWhenNothingSoundsOrWaits) {

@@ -1,0 +1,315 @@
+#include "sound_check.h"
+
+#include "app/desktop.h"
+#include "app/numberfield.h"
+#include "app/settingswindow.h"
+#include "app/speedpage.h"
+#include "engine/morse.h"
+#include "engine/morsewindow.h"
+#include "engine/settings.h"
+#include "gui/notebook.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <spawn.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// Moving average over `length` samples: out[n] is the mean of in[n .. n + length - 1].
+std::vector<double> Average(const std::vector<double> &in, size_t length) {
+  std::vector<double> out(in.size() >= length ? in.size() - length + 1 : 0);
+  double sum = 0;
+  for (size_t n = 0; n < in.size(); ++n) {
+    sum += in[n];
+    if (n >= length) sum -= in[n - length];
+    if (n + 1 >= length) out[n + 1 - length] = sum / double(length);
+  }
+  return out;
+}
+
+// "vvv": each v is dot, dot, dot, dash; 11 silent units between characters.
+const std::vector<int> VvvMarks = {1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, 3};
+const std::vector<int> VvvSpaces = {1, 1, 1, 11, 1, 1, 1, 11, 1, 1, 1};
+
+// Morse code of the marks and spaces in units: marks of two units or more are
+// dashes, spaces of two or more end a character.
+std::string Decode(const std::vector<double> &marks, const std::vector<double> &spaces) {
+  std::string text;
+  MorseCode code = 0;
+  int bit = 0;
+  auto finish = [&] {
+    auto c = std::find(MorseTable.begin(), MorseTable.end(), code);
+    text += c == MorseTable.end() ? '?' : char(c - MorseTable.begin());
+    code = 0;
+    bit = 0;
+  };
+  for (size_t i = 0; i < marks.size(); ++i) {
+    int len = marks[i] >= 2 ? 3 : 1;
+    for (int k = 0; k < len; ++k) code |= MorseCode(1) << bit++;
+    ++bit;
+    if (i + 1 == marks.size() || spaces[i] >= 2) finish();
+  }
+  return text;
+}
+
+// Ends the Test loop after `units` unit ticks: it sits on the focused path of
+// the settings window, so the ticks pass it on their way to the window.
+class NTickLimit : public NView {
+public:
+  explicit NTickLimit(uint32_t units) : NView(MakeRect(0, 0, -1, -1)), Left(units) {
+    Options |= ofSelectable;
+  }
+  void HandleEvent(uint16_t kind, uint16_t data) override {
+    NView::HandleEvent(kind, data);
+    if (kind == evMorseTick && --Left == 0) Owner->State |= sfEndModal;
+  }
+  uint32_t Left;
+};
+
+pid_t Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env,
+            const std::string &out, const std::string &err) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  std::vector<char *> argv, envp;
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  for (char **e = environ; *e; ++e) envp.push_back(*e);
+  for (const std::string &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  return rc == 0 ? pid : 0;
+}
+
+void Stop(pid_t &pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status;
+  for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  pid = 0;
+}
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+} // namespace
+
+NEdges FindEdges(const std::vector<int16_t> &s, int rate, int hz) {
+  size_t box = size_t(rate / std::gcd(rate, hz)); // samples of a whole number of periods
+  if (box > size_t(rate / 500)) box = size_t(std::lround(double(rate) / hz));
+  NEdges edges;
+  if (s.size() <= 3 * box) return edges;
+  const double w = 2 * M_PI * hz / rate;
+  std::vector<double> i(s.size()), q(s.size());
+  for (size_t n = 0; n < s.size(); ++n) {
+    i[n] = s[n] * std::cos(w * double(n));
+    q[n] = s[n] * std::sin(w * double(n));
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    i = Average(i, box);
+    q = Average(q, box);
+  }
+  std::vector<double> a(i.size());
+  for (size_t n = 0; n < a.size(); ++n) a[n] = std::hypot(i[n], q[n]);
+  const double half = *std::max_element(a.begin(), a.end()) / 2;
+  const double centre = 3 * (double(box) - 1) / 2; // a[n] belongs to sample n + centre
+  for (size_t n = 1; n < a.size(); ++n) {
+    bool up = a[n - 1] < half && a[n] >= half, down = a[n - 1] >= half && a[n] < half;
+    if (!up && !down) continue;
+    double t = (double(n - 1) + (half - a[n - 1]) / (a[n] - a[n - 1]) + centre) / rate;
+    (up ? edges.Rise : edges.Fall).push_back(t);
+  }
+  return edges;
+}
+
+NKeying MeasureVvv(const NEdges &e, uint32_t unit) {
+  NKeying r;
+  r.Marks = e.Rise.size();
+  if (e.Rise.size() != e.Fall.size() || e.Rise.empty()) return r;
+  std::vector<double> marks, spaces; // in units
+  for (size_t i = 0; i < e.Rise.size(); ++i) {
+    marks.push_back((e.Fall[i] - e.Rise[i]) * 1e6 / unit);
+    if (i + 1 < e.Rise.size()) spaces.push_back((e.Rise[i + 1] - e.Fall[i]) * 1e6 / unit);
+  }
+  r.Decoded = Decode(marks, spaces);
+  if (marks.size() != VvvMarks.size()) return r;
+  // Edges against their ideal times (least squares), and every length at scale 1.
+  std::vector<double> ideal, got;
+  double at = 0;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    r.WorstMarkMicros = std::max(r.WorstMarkMicros, std::fabs(marks[i] - VvvMarks[i]) * unit);
+    ideal.push_back(at);
+    got.push_back(e.Rise[i] * 1e6);
+    at += VvvMarks[i] * double(unit);
+    ideal.push_back(at);
+    got.push_back(e.Fall[i] * 1e6);
+    if (i < spaces.size()) {
+      r.WorstSpaceMicros = std::max(r.WorstSpaceMicros, std::fabs(spaces[i] - VvvSpaces[i]) * unit);
+      at += VvvSpaces[i] * double(unit);
+    }
+  }
+  double mx = std::accumulate(ideal.begin(), ideal.end(), 0.0) / double(ideal.size());
+  double my = std::accumulate(got.begin(), got.end(), 0.0) / double(got.size());
+  double sxy = 0, sxx = 0;
+  for (size_t i = 0; i < ideal.size(); ++i) {
+    sxy += (ideal[i] - mx) * (got[i] - my);
+    sxx += (ideal[i] - mx) * (ideal[i] - mx);
+  }
+  r.ScalePpm = (sxy / sxx - 1) * 1e6;
+  r.Ok = true;
+  return r;
+}
+
+void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo) {
+  auto *window = new NSettingsWindow();
+  desktop.Insert(window);
+  auto *speed = static_cast<NSpeedPage *>(window->Notebook->Tabs->Pages);
+  speed->TempoField->DigitText = std::to_string(tempo); // typed, then Enter
+  speed->HandleEvent(evNotify, 2);
+  // Three characters of 20 units, the first starting one unit after the press.
+  window->Insert(new NTickLimit(1 + 60 + 8));
+  speed->HandleEvent(evCommand, cmTest);
+  delete window;
+}
+
+NPulseServer::~NPulseServer() {
+  Stop(Recorder);
+  Stop(Server);
+  if (!Dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
+}
+
+std::string NPulseServer::Address() const {
+  return "unix:" + Dir + "/native";
+}
+
+bool NPulseServer::Start(std::string &why) {
+  std::string name = (std::filesystem::temp_directory_path() / "zirpel-pulse-XXXXXX").string();
+  if (!mkdtemp(name.data())) {
+    why = "no temporary directory";
+    return false;
+  }
+  Dir = name;
+  // A user daemon of its own (also when run as root), no configuration files,
+  // no autospawn, everything below Dir; the null sink keeps the system clock.
+  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + Dir, "PULSE_RUNTIME_PATH=" + Dir + "/run",
+                                  "PULSE_STATE_PATH=" + Dir + "/state", "HOME=" + Dir};
+  Server = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                  "--log-target=stderr", "--log-level=debug", "--log-time=1", "-L",
+                  "module-null-sink sink_name=zirpel rate=48000", "-L",
+                  "module-native-protocol-unix auth-anonymous=1 socket=" + Dir + "/native"},
+                 env, "/dev/null", Dir + "/log");
+  if (!Server) {
+    why = "pulseaudio cannot be run (package pulseaudio not installed?)";
+    return false;
+  }
+  sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/native", Dir.c_str());
+  for (int i = 0; i < 400; ++i) { // up to 20 s on a busy machine
+    int status;
+    if (waitpid(Server, &status, WNOHANG) == Server) {
+      Server = 0;
+      why = "pulseaudio ended at start: " + ReadFile(Dir + "/log").substr(0, 2000);
+      return false;
+    }
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    bool up = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    close(fd);
+    if (up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (i == 399) {
+      why = "pulseaudio did not open its socket within 20 s";
+      return false;
+    }
+  }
+  Recorder = Spawn({"parec", "--server=" + Address(), "--device=zirpel.monitor", "--raw",
+                    "--format=s16le", "--channels=1", "--rate=48000", "--latency-msec=10"},
+                   {}, Dir + "/monitor.raw", Dir + "/parec.log");
+  if (!Recorder) {
+    why = "parec cannot be run (package pulseaudio-utils not installed?)";
+    return false;
+  }
+  // An idle null sink renders in long blocks and takes up a short latency only
+  // when its current block ends (up to 2 s later): wait until the monitor flows
+  // in short steps.
+  size_t steady = 0, last = 0;
+  for (int i = 0; i < 500 && steady < 10; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    size_t now = Recorded();
+    steady = now > last ? steady + 1 : 0;
+    last = now;
+  }
+  if (steady < 10) {
+    why = "the null sink's monitor did not record: " + ReadFile(Dir + "/parec.log");
+    return false;
+  }
+  return true;
+}
+
+size_t NPulseServer::Recorded() const {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(Dir + "/monitor.raw", ec);
+  return ec ? 0 : size_t(size) / 2;
+}
+
+std::vector<int16_t> NPulseServer::RecordedSince(size_t from) const {
+  std::string bytes = ReadFile(Dir + "/monitor.raw");
+  size_t count = bytes.size() / 2 > from ? bytes.size() / 2 - from : 0;
+  std::vector<int16_t> samples(count);
+  std::copy_n(bytes.data() + from * 2, count * 2, reinterpret_cast<char *>(samples.data()));
+  return samples;
+}
+
+size_t NPulseServer::Underruns() const {
+  std::istringstream log(ReadFile(Dir + "/log"));
+  size_t count = 0;
+  for (std::string line; std::getline(log, line);)
+    if (line.find("Underrun on") != std::string::npos ||
+        line.find("Implicit underrun") != std::string::npos)
+      ++count;
+  return count;
+}
+
+double NPulseServer::CpuSeconds() const {
+  // utime and stime are fields 14 and 15 of /proc/PID/stat, in clock ticks.
+  std::string stat = ReadFile("/proc/" + std::to_string(Server) + "/stat");
+  size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(paren + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}

@@ -1,0 +1,70 @@
+// Measuring the keying as a listener gets it: a private PulseAudio server with a
+// null sink whose monitor is recorded, the envelope of the recorded tone timed
+// at half amplitude, and the speed page's "Test" ("vvv" with the default pause)
+// compared with its ideal marks and spaces. Used by the sound test and by the
+// sound benchmark.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class NMainDesktop;
+
+struct NEdges {
+  std::vector<double> Rise, Fall; // seconds into the recording, at half amplitude
+};
+
+// Envelope of the tone at hz: quadrature demodulation low-passed by three moving
+// averages over whole periods of the tone. The filter is linear and symmetric, so
+// a key edge shaped symmetrically about its ideal time crosses half of the full
+// amplitude exactly there.
+NEdges FindEdges(const std::vector<int16_t> &samples, int rate, int hz);
+
+struct NKeying {
+  bool Ok = false;                                  // as many marks as the text has
+  size_t Marks = 0;                                 // found
+  std::string Decoded;                              // the marks and spaces read as Morse code
+  double WorstMarkMicros = 0, WorstSpaceMicros = 0; // against the ideal lengths
+  double ScalePpm = 0; // fitted time scale of the edges against the ideal, minus 1
+  double Worst() const {
+    return WorstMarkMicros > WorstSpaceMicros ? WorstMarkMicros : WorstSpaceMicros;
+  }
+};
+
+// The edges of "vvv" with the default pause of 10 (11 silent units between the
+// characters) against their ideal lengths at units of unitMicros.
+NKeying MeasureVvv(const NEdges &edges, uint32_t unitMicros);
+
+// Runs the speed page's "Test" at tempo on the desktop, to its end.
+void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo);
+
+// A PulseAudio server of its own in a fresh directory, with a null sink that
+// runs on the system clock; it ends with the object.
+class NPulseServer {
+public:
+  NPulseServer() = default;
+  ~NPulseServer();
+  NPulseServer(const NPulseServer &) = delete;
+  NPulseServer &operator=(const NPulseServer &) = delete;
+
+  // Starts the server and the recording of the sink's monitor (mono, 48 kHz),
+  // which also keeps the sink's latency low; false with the reason when the
+  // server cannot start.
+  bool Start(std::string &why);
+  // The server's address, for PULSE_SERVER.
+  std::string Address() const;
+  // Samples recorded so far, and those recorded from sample `from` on.
+  size_t Recorded() const;
+  std::vector<int16_t> RecordedSince(size_t from) const;
+  // Underruns of playback streams the server logged so far.
+  size_t Underruns() const;
+  // CPU seconds the server process used so far.
+  double CpuSeconds() const;
+
+private:
+  std::string Dir;
+  pid_t Server = 0, Recorder = 0;
+};
