@@ -53,10 +53,12 @@ void NMainDesktop::RunCommand(uint16_t code) {
 }
 
 void NMainDesktop::Execute() {
+  NModalScope scope(this);
+  if (!scope.Entered) return;
   static bool told = false;
   BeginModal();
   while (ModalRunning()) {
-    FinishPass(DeliverInput(ModalTarget()));
+    ModalPass();
     if (!told && Platform->NoSoundOutput()) {
       told = true;
       MessageBox(0, "Keine Tonausgabe: es ist kein Audioger\x84t da,\roder es ist ausgefallen.",
