@@ -191,7 +191,7 @@ NKeying MeasureVvv(const NEdges &e, uint32_t unit) {
 void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo) {
   auto *window = new NSettingsWindow();
   desktop.Insert(window);
-  auto *speed = static_cast<NSpeedPage *>(window->Notebook->Tabs->Pages);
+  auto *speed = static_cast<NSpeedPage *>(window->Notebook->PageViews(window->Notebook->Tabs));
   speed->TempoField->DigitText = std::to_string(tempo); // typed, then Enter
   speed->HandleEvent(evNotify, 2);
   // Three characters of 20 units, the first starting one unit after the press.
