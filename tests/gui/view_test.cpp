@@ -490,6 +490,9 @@ TEST_F(RoutingTest, TheLoopTargetIsTheDeepestEnabledFocusedView) {
   field->State &= ~sfEnabled;
   EXPECT_EQ(Root->ModalTarget(), win);
   field->State |= sfEnabled;
+  field->State |= sfClosing; // a closing view takes no more events
+  EXPECT_EQ(Root->ModalTarget(), win);
+  field->State &= ~sfClosing;
   win->DragMode = 2;
   EXPECT_EQ(Root->ModalTarget(), win);
   win->DragMode = 0;
