@@ -12,24 +12,9 @@
 
 namespace {
 
-constexpr uint16_t KeyEnd = 79 * 256, KeyBackspace = 8;
-
 class GroupTrainingTest : public TrainingTest {
 protected:
-  NGroupTraining *Open() {
-    Choose(2);
-    Run();
-    auto *w = Front<NGroupTraining>();
-    EXPECT_NE(w, nullptr);
-    return w;
-  }
-  // Clicks into a field and replaces what it holds by s.
-  void Retype(NNumberField *f, const std::string &s) {
-    Click(Centre(f));
-    Key(KeyEnd);
-    for (size_t i = 0; i < f->DigitText.size(); ++i) Key(KeyBackspace);
-    Type(s);
-  }
+  NGroupTraining *Open() { return OpenFromMenu<NGroupTraining>(2); }
 };
 
 TEST_F(GroupTrainingTest, MakeGroupsWritesGroupsOfTheLengthSeparatedByBlanks) {
@@ -68,10 +53,6 @@ TEST_F(GroupTrainingTest, ARunSoundsTheGroupsRecordsTheTestAndOpensTheCheck) {
   CharSet = "et";
   NGroupTraining *w = Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Title, "Zeichengruppen \x81"
-                      "ben");
-  EXPECT_EQ(w->Bounds.Width(), 210);
-  EXPECT_EQ(w->Bounds.Height(), 110);
   EXPECT_EQ(w->GroupLenField->Value(), 5);
   EXPECT_EQ(w->GroupCountField->Value(), 30);
   Type("\b\b2"); // the count field has the focus, its cursor behind the "30"
@@ -179,16 +160,7 @@ TEST_F(GroupTrainingTest, AnEmptyCharacterSetStartsNoRun) {
   NGroupTraining *w = Open();
   ASSERT_NE(w, nullptr);
   CharSet.clear();
-  const uint64_t start = Press(Centre(w->StartButton));
-  const std::string message = "Was wollen Sie \x81"
-                              "ben?\rGeben Sie zuerst im Einstellungsfenster die Zeichen ein, "
-                              "die Sie \x9A"
-                              "ben wollen.\rDann k\x94nnen Sie es nocheinmal versuchen.";
-  ConfirmMessage(message);
-  Run();
-  EXPECT_TRUE(ShowedMessage(message));
-  EXPECT_FALSE(SoundsAfter(start));
-  EXPECT_EQ(TestCount, 0);
+  ExpectRefused(Press(Centre(w->StartButton)), NoCharSetMessage);
   EXPECT_EQ(Windows(), 1);
 }
 

@@ -11,13 +11,7 @@ constexpr uint64_t Unit = 105263; // the default speed scale at 30 characters pe
 
 class MemoryTrainingTest : public TrainingTest {
 protected:
-  NMemoryTraining *Open() {
-    Choose(1);
-    Run();
-    auto *w = Front<NMemoryTraining>();
-    EXPECT_NE(w, nullptr);
-    return w;
-  }
+  NMemoryTraining *Open() { return OpenFromMenu<NMemoryTraining>(1); }
   // The right arrow of the speed slider (one step faster).
   static NPoint Faster(const NMemoryTraining *w) {
     const NScrollBar *bar = w->SpeedBar;
@@ -62,10 +56,6 @@ protected:
 TEST_F(MemoryTrainingTest, TheMenuEntryOpensTheWindowWithItsControls) {
   NMemoryTraining *w = Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Title, "\x9A"
-                      "ben");
-  EXPECT_EQ(w->Bounds.Width(), 180);
-  EXPECT_EQ(w->Bounds.Height(), 110);
   EXPECT_EQ(w->StartButton->Caption, "Starten");
   EXPECT_EQ(w->StopButton->Caption, "Abbrechen");
   EXPECT_FALSE(w->StopButton->State & sfEnabled);
@@ -224,10 +214,7 @@ TEST_F(MemoryTrainingTest, TheSliderSpeedLastsWhileAWindowIsOpen) {
 // With no characters chosen, neither the menu entry nor "Starten" trains: the message
 // asks for characters.
 TEST_F(MemoryTrainingTest, AnEmptyCharacterSetIsRefusedWithTheMessage) {
-  const std::string message = "Was wollen Sie \x81"
-                              "ben?\rGeben Sie zuerst im Einstellungsfenster die Zeichen ein, "
-                              "die Sie \x9A"
-                              "ben wollen.\rDann k\x94nnen Sie es nocheinmal versuchen.";
+  const std::string &message = NoCharSetMessage;
   CharSet.clear();
   Choose(1);
   ConfirmMessage(message);

@@ -11,6 +11,7 @@
 #include "engine/settings.h"
 #include "gfx/sprite.h"
 #include "gui/button.h"
+#include "gui/inputline.h"
 #include "gui/msgbox.h"
 #include "platform/headless_platform.h"
 #include "stats/statistics.h"
@@ -23,6 +24,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The message that asks for characters to train.
+inline const std::string NoCharSetMessage =
+    "Was wollen Sie \x81"
+    "ben?\rGeben Sie zuerst im Einstellungsfenster die Zeichen ein, die Sie \x9A"
+    "ben wollen.\rDann k\x94nnen Sie es nocheinmal versuchen.";
 
 class TrainingTest : public ScriptedDesktopTest {
 protected:
@@ -57,6 +64,14 @@ protected:
     RightChoose(at, {int16_t(at.X + 17), int16_t(at.Y + 5 + 12 * (entry - 1) + 6)});
   }
   void Run(uint64_t settle = 200 * Ms) { RunScript(settle); }
+  // The window a main-menu entry opens (nullptr, and a failure, when it opens none).
+  template <class W> W *OpenFromMenu(int entry) {
+    Choose(entry);
+    Run();
+    W *w = Front<W>();
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
   // The topmost window of the desktop if it is of that class.
   template <class W> W *Front() const { return dynamic_cast<W *>(Desk->LastChild()); }
   int Windows() const {
@@ -68,6 +83,22 @@ protected:
   static NPoint Centre(const NView *v) {
     return {int16_t(v->AbsoluteX() + v->Bounds.Width() / 2),
             int16_t(v->AbsoluteY() + v->Bounds.Height() / 2)};
+  }
+  // Clicks into a line and replaces what it holds by s.
+  void Retype(NInputLine *line, const std::string &s) {
+    Click(Centre(line));
+    Key(79 * 256); // End
+    for (size_t i = 0; i < line->Text->size(); ++i) Key(8);
+    Type(s);
+  }
+  // The run started at `start` was refused with the message: it was shown and
+  // confirmed, nothing sounded and no test was recorded.
+  void ExpectRefused(uint64_t start, const std::string &message) {
+    ConfirmMessage(message);
+    Run();
+    EXPECT_TRUE(ShowedMessage(message));
+    EXPECT_FALSE(SoundsAfter(start));
+    EXPECT_EQ(TestCount, 0);
   }
   // The centre of a window's button with that command.
   static NPoint ButtonIn(const NView *w, uint16_t command) {

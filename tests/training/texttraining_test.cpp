@@ -1,0 +1,289 @@
+// Text practice from the main menu to the test list and the solution window, with
+// the text files of a temporary directory.
+#include "training/texttraining.h"
+
+#include "app/numberfield.h"
+#include "gui/filedialog.h"
+#include "gui/inputline.h"
+#include "support/temp_dir.h"
+#include "training/solutionwindow.h"
+#include "training_fixture.h"
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr uint16_t KeyEnter = 13;
+
+class TextTrainingTest : public TrainingTest {
+protected:
+  NTextTraining *Open() { return OpenFromMenu<NTextTraining>(3); }
+  void Write(const std::string &name, const std::string &bytes) {
+    std::ofstream(Dir.Path / name, std::ios::binary) << bytes;
+  }
+  // The n-th radio button (1-based) of a view.
+  static NRadioButton *Radio(NView *owner, int n) {
+    for (NView *c = owner->Children; c; c = c->Next)
+      if (auto *r = dynamic_cast<NRadioButton *>(c); r && --n == 0) return r;
+    ADD_FAILURE() << "no radio button";
+    return nullptr;
+  }
+  // The name typed into the file name line, then "Start"; returns when it was pressed.
+  uint64_t StartWith(NTextTraining *w, const std::string &name) {
+    Retype(w->FileLine, name);
+    Key(KeyEnter);
+    return Press(Centre(w->StartButton));
+  }
+  static std::vector<std::string> Words(const std::string &text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+      if (c == ' ') {
+        words.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    EXPECT_TRUE(word.empty()) << "the text ends with a blank";
+    std::sort(words.begin(), words.end());
+    return words;
+  }
+
+  ScopedTempDir Dir{true};
+};
+
+TEST(TextFileContents, UnicodeIsConvertedAndALoneLineFeedEndsALine) {
+  struct NCase {
+    std::string Bytes, Text;
+  };
+  for (const NCase &c : std::vector<NCase>{{"abc\r\nde", "abc\r\nde"},
+                                           {"abc\nde\n", "abc\rde\r"},
+                                           {"a\r\n\nb", "a\r\n\rb"},
+                                           {"\n\n", "\r\r"},
+                                           {"\xC3\xA4"
+                                            "b\xC3\x9C",
+                                            "\x84"
+                                            "b\x9A"},
+                                           {"\x84"
+                                            "b\xFF",
+                                            "\x84"
+                                            "b\xFF"},
+                                           {"", ""}})
+    EXPECT_EQ(TextFileContents(c.Bytes), c.Text) << testing::PrintToString(c.Bytes);
+}
+
+TEST(CutSections, SeparatorsEndSectionsAndUnsoundableCharactersAreDropped) {
+  struct NCase {
+    std::string Text;
+    bool Ret, Semicolon, Space;
+    std::vector<std::string> Sections;
+  };
+  const std::vector<NCase> cases = {
+      {"abc\r\nde", true, false, false, {"abc", "de"}},
+      // A blank ends only a section that has begun; the next blank starts one.
+      {"ab  cd", false, false, true, {"ab", " cd"}},
+      // A carriage return or ";" ends even an empty section.
+      {"a;b;;c", false, true, false, {"a", "b", "", "c"}},
+      {"\rx\r", true, false, false, {"", "x"}},
+      // A separator that is not chosen stays: a line break as a word gap, ";" as SK.
+      {"ab\rc;d", false, false, false, {"ab\rc;d"}},
+      {"A#b\x01"
+       "c",
+       true,
+       true,
+       true,
+       {"Abc"}},
+      {"", true, true, true, {}},
+  };
+  for (const NCase &c : cases)
+    EXPECT_EQ(CutSections(c.Text, c.Ret, c.Semicolon, c.Space), c.Sections)
+        << testing::PrintToString(c.Text);
+}
+
+TEST_F(TextTrainingTest, TheWindowHasItsControlsAndTheSectionOptionsFollowTheMode) {
+  NTextTraining *w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(RadioIndex(w), tmWhole);
+  EXPECT_EQ(RadioIndex(w->OptionsPanel), 1);
+  EXPECT_TRUE(w->ReturnBox->Marked);
+  EXPECT_FALSE(w->SemicolonBox->Marked || w->SpaceBox->Marked);
+  EXPECT_EQ(w->SectionCountField->Value(), 10);
+  for (int mode : {tmSections, tmWhole, tmSections}) {
+    Click(Centre(Radio(w, mode)));
+    Run();
+    EXPECT_EQ(RadioIndex(w), mode);
+    EXPECT_EQ(bool(w->OptionsPanel->State & sfEnabled), mode == tmSections);
+  }
+}
+
+// A whole text: sounded as it stands, line ends as word gaps, whatever ends the lines
+// and whether it is UTF-8 or CP437; the test counts the characters with a code.
+TEST_F(TextTrainingTest, AWholeTextIsSoundedRecordedAndShown) {
+  struct NCase {
+    std::string Bytes, Heard;
+    int16_t Chars;
+  };
+  const std::vector<NCase> cases = {{"abc\r\nde", "abc de", 5},
+                                    {"Ab\nc\n", "ab c", 3},
+                                    {"\xC3\xA4x", "\x84x", 2},
+                                    {"\x94x", "\x94x", 2},
+                                    {"", "", 0}};
+  for (const NCase &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Bytes));
+    if (&c != &cases.front()) Restart();
+    Write("text.txt", c.Bytes);
+    NTextTraining *w = Open();
+    ASSERT_NE(w, nullptr);
+    const uint64_t start = StartWith(w, "text.txt");
+    T += 30000 * Ms;
+    Run();
+    EXPECT_EQ(Heard(start), c.Heard);
+    ASSERT_EQ(TestCount, 1);
+    EXPECT_EQ(TestList[0].Tempo, 30);
+    EXPECT_EQ(TestList[0].Chars, c.Chars);
+    EXPECT_EQ(TestList[0].Kind, 33);
+    auto *check = Front<NSolutionWindow>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->SolutionText, TextFileContents(c.Bytes));
+    EXPECT_TRUE(w->StartButton->State & sfEnabled);
+    EXPECT_FALSE(w->StopButton->State & sfEnabled);
+  }
+}
+
+// Sections: all once in random order, or a number of random picks (more than any
+// fixed list would hold); a file without sections gives an empty text.
+TEST_F(TextTrainingTest, SectionsAreSentOnceEachOrPickedAtRandom) {
+  std::string many;
+  std::vector<std::string> manyWords;
+  for (int i = 0; i < 400; ++i) {
+    const std::string word(1 + i % 3, char('a' + i % 26));
+    many += word + "\n";
+    manyWords.push_back(word);
+  }
+  std::sort(manyWords.begin(), manyWords.end());
+  struct NCase {
+    std::string Bytes;
+    int Count;                     // 0: "Alles einmal"
+    std::vector<std::string> Once; // every section once, in any order
+    std::vector<std::string> Pool; // with Count: each pick one of these
+  };
+  const std::vector<NCase> cases = {
+      {"abc\nde", 0, {"abc", "de"}, {}},
+      {"abc\r\nde\r\n", 0, {"abc", "de"}, {}},
+      {many, 0, manyWords, {}},
+      {"abc\nde", 5, {}, {"abc", "de"}},
+      {"x\ny\nz", 1000, {}, {"x", "y", "z"}},
+      {"", 0, {}, {}},
+      {"", 7, {}, {}},
+  };
+  for (const NCase &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.Count << " of " << testing::PrintToString(c.Bytes.substr(0, 20)));
+    if (&c != &cases.front()) Restart();
+    Write("s.txt", c.Bytes);
+    NTextTraining *w = Open();
+    ASSERT_NE(w, nullptr);
+    Click(Centre(Radio(w, tmSections)));
+    if (c.Count > 0) {
+      Click(Centre(Radio(w->OptionsPanel, 2)));
+      Retype(w->SectionCountField, std::to_string(c.Count));
+      Key(KeyEnter);
+    }
+    const uint64_t start = StartWith(w, "s.txt");
+    T = start + 3000 * Ms;
+    Press(Centre(w->StopButton));
+    Run();
+    const std::vector<std::string> words = Words(w->TextBuf);
+    if (c.Count == 0) {
+      EXPECT_EQ(words, c.Once);
+    } else {
+      EXPECT_EQ(int(words.size()), c.Bytes.empty() ? 0 : c.Count);
+      for (const std::string &word : words)
+        EXPECT_NE(std::find(c.Pool.begin(), c.Pool.end(), word), c.Pool.end()) << word;
+    }
+    ASSERT_EQ(TestCount, 1);
+    EXPECT_EQ(TestList[0].Kind, 34);
+    auto *check = Front<NSolutionWindow>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->SolutionText, w->TextBuf);
+  }
+}
+
+// A name that is not there, or not a file that can be read: a message, no run.
+TEST_F(TextTrainingTest, ANameThatIsNoReadableFileGivesAMessageAndNoRun) {
+  std::filesystem::create_directory(Dir.Path / "folder");
+  ASSERT_EQ(::mkfifo((Dir.Path / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(Dir.Path / "gone", Dir.Path / "link");
+  struct NCase {
+    const char *Name, *Message;
+  };
+  const std::vector<NCase> cases = {{"missing.txt", " ist nicht vorhanden!"},
+                                    {"folder", " kann nicht gelesen werden!"},
+                                    {"pipe", " kann nicht gelesen werden!"},
+                                    {"link", " kann nicht gelesen werden!"}};
+  NTextTraining *w = Open();
+  ASSERT_NE(w, nullptr);
+  for (const NCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ExpectRefused(StartWith(w, c.Name), std::string("Die Datei ") + c.Name + c.Message);
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_TRUE(w->StartButton->State & sfEnabled);
+  }
+}
+
+// While the text sounds the options cannot be changed: the test is of the whole
+// text that was loaded. "Abbruch" records what was sent so far.
+TEST_F(TextTrainingTest, TheTestIsOfTheModeLoadedAndAbbruchKeepsWhatWasSent) {
+  Write("t.txt", "eeee eeee eeee eeee eeee");
+  NTextTraining *w = Open();
+  ASSERT_NE(w, nullptr);
+  const uint64_t start = StartWith(w, "t.txt");
+  T = start + 3000 * Ms;
+  Click(Centre(Radio(w, tmSections)));
+  Click(Centre(w->BrowseButton));
+  T += 1000 * Ms;
+  Press(Centre(w->StopButton));
+  Run();
+  EXPECT_EQ(RadioIndex(w), tmWhole);
+  const std::string heard = Heard(start);
+  ASSERT_EQ(TestCount, 1);
+  EXPECT_EQ(TestList[0].Kind, 33);
+  EXPECT_EQ(TestList[0].Chars, int(std::count(heard.begin(), heard.end(), 'e')));
+  EXPECT_GT(TestList[0].Chars, 0);
+  EXPECT_LT(TestList[0].Chars, 20);
+  EXPECT_NE(Front<NSolutionWindow>(), nullptr);
+}
+
+// "Durchsuchen..." opens the file dialog in the current directory; the chosen file
+// (here a name with an umlaut, UTF-8 on disk) shows in CP437 and is the one sounded.
+TEST_F(TextTrainingTest, DurchsuchenChoosesTheFileThatIsSounded) {
+  Write("\xC3\x9C"
+        "bung.txt",
+        "tt");
+  NTextTraining *w = Open();
+  ASSERT_NE(w, nullptr);
+  Click(Centre(w->BrowseButton));
+  T += 300 * Ms;
+  std::string dir = Dir.Path.string();
+  NFileDialog dialog(dir, "Name der Textdatei");
+  Click(Centre(dialog.NameLine));
+  Type("\x9A"
+       "bung.txt");
+  Click(ButtonOf(dialog, cmFileOK));
+  Run();
+  EXPECT_EQ(Front<NFileDialog>(), nullptr);
+  EXPECT_EQ(w->FileName, Utf8ToCp437((Dir.Path / "\xC3\x9C"
+                                                 "bung.txt")
+                                         .string()));
+  EXPECT_EQ(TextFileDir, Dir.Path.string());
+  const uint64_t start = Press(Centre(w->StartButton));
+  T += 10000 * Ms;
+  Run();
+  EXPECT_EQ(Heard(start), "tt");
+  ASSERT_EQ(TestCount, 1);
+  EXPECT_EQ(TestList[0].Chars, 2);
+}
+
+} // namespace
