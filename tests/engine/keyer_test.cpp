@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/settings.h"
 #include "engine/morse.h"
+#include "engine/settings.h"
 #include "platform/headless_platform.h"
 
 namespace {
@@ -221,6 +221,14 @@ TEST_F(KeyerTest, TextSourceCountsOnlyCharactersWithACode) {
   EXPECT_EQ(SentCount, 0);
   EXPECT_EQ(Units(static_cast<int>(Ideal("abc de").size()), TextTick), Ideal("abc de"));
   EXPECT_EQ(SentCount, 5);
+}
+
+TEST_F(KeyerTest, TheSentCountStopsAtItsLargestValueInsteadOfWrapping) {
+  const std::string text(70000, 'e');
+  CharPause = 1;
+  SetSendText(text.c_str());
+  while (*SendText != '\0' || KeyBit != KeyIdle) TextTick();
+  EXPECT_EQ(SentCount, 65535);
 }
 
 TEST_F(KeyerTest, NothingBehindTheTerminatingNulIsRead) {
