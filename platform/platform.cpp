@@ -102,17 +102,38 @@ NMouseSample NMouseQueue::Next() {
 
 // --- framebuffer ------------------------------------------------------------
 
-bool NShownFrame::Update(const NPlatform &platform) {
+std::vector<NFrameRect> NShownFrame::Changes(const NPlatform &platform) {
   constexpr size_t frame = sizeof platform.Framebuffer;
   constexpr size_t size = frame + sizeof(NPalette);
-  if (Bytes.size() == size &&
-      std::equal(platform.Framebuffer, platform.Framebuffer + frame, Bytes.begin()) &&
+  std::vector<NFrameRect> rects;
+  if (Bytes.size() == size && std::memcmp(platform.Framebuffer, Bytes.data(), frame) == 0 &&
       std::memcmp(platform.Palette.data(), Bytes.data() + frame, sizeof(NPalette)) == 0)
-    return false;
+    return rects; // the usual case of an idle loop pass: quick
+  if (Bytes.size() != size ||
+      std::memcmp(platform.Palette.data(), Bytes.data() + frame, sizeof(NPalette)) != 0) {
+    rects.push_back({0, 0, FrameWidth, FrameHeight});
+  } else {
+    for (int y = 0; y < FrameHeight; ++y) {
+      const uint8_t *now = platform.Framebuffer + y * FrameWidth;
+      const uint8_t *was = Bytes.data() + y * FrameWidth;
+      const auto first = std::mismatch(now, now + FrameWidth, was).first;
+      if (first == now + FrameWidth) continue;
+      int x0 = static_cast<int>(first - now), x1 = FrameWidth;
+      while (now[x1 - 1] == was[x1 - 1]) --x1;
+      NFrameRect *run = rects.empty() ? nullptr : &rects.back();
+      if (run && run->Y + run->H == y) {
+        x0 = std::min(x0, run->X);
+        x1 = std::max(x1, run->X + run->W);
+        *run = {x0, run->Y, x1 - x0, run->H + 1};
+      } else {
+        rects.push_back({x0, y, x1 - x0, 1});
+      }
+    }
+  }
   Bytes.resize(size);
   std::memcpy(Bytes.data(), platform.Framebuffer, frame);
   std::memcpy(Bytes.data() + frame, platform.Palette.data(), sizeof(NPalette));
-  return true;
+  return rects;
 }
 
 void FrameToRgb(const NPlatform &platform, uint8_t *rgb) {

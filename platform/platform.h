@@ -191,12 +191,22 @@ private:
   int MinX = 0, MaxX = FrameWidth - 1, MinY = 0, MaxY = FrameHeight - 1;
 };
 
+// A rectangle of the framebuffer, in screen pixels.
+struct NFrameRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+  bool operator==(const NFrameRect &) const = default;
+};
+
 // The framebuffer and palette last shown, so that a Present without changes
-// costs no upload. Update keeps the platform's current state and tells whether
-// it differs from the one kept before.
+// costs no upload and one with few changes uploads only those. Changes keeps the
+// platform's current state and tells what differs from the state kept before:
+// nothing, the whole frame (nothing kept yet, or another palette), or for each run
+// of changed rows one rectangle as wide as the changes in those rows. A pointer
+// move thus gives a rectangle or two of pointer size.
 class NShownFrame {
 public:
-  bool Update(const NPlatform &platform);
+  std::vector<NFrameRect> Changes(const NPlatform &platform);
+  bool Update(const NPlatform &platform) { return !Changes(platform).empty(); }
   void Forget() { Bytes.clear(); }
 
 private:

@@ -18,8 +18,6 @@ extern const int WindowIconSize;
 extern const uint8_t WindowIconRgba[];
 
 namespace {
-constexpr int StartScale = 3;
-
 int FloorDiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -59,7 +57,9 @@ private:
   uint64_t Micros() const;
   void Pump();
   void Handle(const SDL_Event &e);
+  bool OpenRenderer();
   void Redraw();
+  void DrawToSurface(std::vector<NFrameRect> rects);
   void ToggleFullscreen();
   void SetIcon();
   NLetterbox Box(double &windowToOutput) const;
@@ -69,6 +69,13 @@ private:
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
   bool OwnSignals = false; // the handlers were installed for this platform
   SDL_Window *Window = nullptr;
+  // The frame is drawn in software into the window's own surface and only what
+  // changed is sent to the display: no GL stack is loaded for a 320 x 200 picture,
+  // and a slow X connection carries a pointer move as a few small rectangles.
+  // Where the video driver offers no such surface, an accelerated renderer shows
+  // the frame as a scaled texture.
+  bool Software = false;
+  SDL_Surface *DrawnSurface = nullptr; // the surface the last frame went into
   SDL_Renderer *Renderer = nullptr;
   SDL_Texture *Texture = nullptr;
   NShownFrame Shown;
@@ -100,14 +107,15 @@ NSdlPlatform::~NSdlPlatform() {
 bool NSdlPlatform::OpenGraphics() {
   std::memset(Framebuffer, 0, sizeof Framebuffer);
   if (!Window) {
+    SDL_Rect desktop = {0, 0, 0, 0};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const int scale = StartScale(desktop.w, desktop.h);
     Window = SDL_CreateWindow("Zirpel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              FrameWidth * StartScale, FrameHeight * StartScale,
+                              FrameWidth * scale, FrameHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (Renderer)
-      Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                  FrameWidth, FrameHeight);
-    if (!Texture) {
+    if (!Window) return false;
+    Software = SDL_GetWindowSurface(Window) != nullptr;
+    if (!Software && !OpenRenderer()) {
       CloseGraphics();
       return false;
     }
@@ -121,10 +129,18 @@ bool NSdlPlatform::OpenGraphics() {
   return true;
 }
 
+bool NSdlPlatform::OpenRenderer() {
+  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (Renderer)
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                FrameWidth, FrameHeight);
+  return Texture != nullptr;
+}
+
 void NSdlPlatform::SetIcon() {
   SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t *>(WindowIconRgba), WindowIconSize, WindowIconSize, 32,
-      WindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+      const_cast<uint8_t *>(WindowIconRgba), WindowIconSize, WindowIconSize, 32, WindowIconSize * 4,
+      SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
   SDL_SetWindowIcon(Window, icon);
   SDL_FreeSurface(icon);
@@ -140,24 +156,105 @@ void NSdlPlatform::CloseGraphics() {
   Texture = nullptr;
   Renderer = nullptr;
   Window = nullptr;
+  Software = false;
+  DrawnSurface = nullptr;
 }
 
 NLetterbox NSdlPlatform::Box(double &windowToOutput) const {
   int ow = 0, oh = 0, ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(Renderer, &ow, &oh);
+  SDL_GetWindowSizeInPixels(Window, &ow, &oh);
   SDL_GetWindowSize(Window, &ww, &wh);
   windowToOutput = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
   return FitFrame(ow, oh);
 }
 
 void NSdlPlatform::Present() {
+  if (!Window) return;
+  if (Software) {
+    std::vector<NFrameRect> changes = Shown.Changes(*this);
+    if (!changes.empty()) DrawToSurface(std::move(changes));
+    return;
+  }
   if (!Texture || !Shown.Update(*this)) return;
   FrameToRgb(*this, Rgb.data());
   SDL_UpdateTexture(Texture, nullptr, Rgb.data(), FrameWidth * 3);
   Redraw();
 }
 
+namespace {
+// Writes one pixel of the surface's format (bytes 1 to 4).
+void PutPixel(uint8_t *at, int bytes, Uint32 value) {
+  switch (bytes) {
+  case 1: *at = static_cast<uint8_t>(value); break;
+  case 2: {
+    const auto v = static_cast<Uint16>(value);
+    std::memcpy(at, &v, 2);
+    break;
+  }
+  case 3:
+    for (int i = 0; i < 3; ++i) {
+      const int shift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 8 * i : 16 - 8 * i;
+      at[i] = static_cast<uint8_t>(value >> shift);
+    }
+    break;
+  default: std::memcpy(at, &value, 4); break;
+  }
+}
+} // namespace
+
+// Scales the rectangles of the framebuffer by the letterbox's whole factor into
+// the window surface and sends just those to the display. A new surface (the
+// window was resized) gets the whole frame on black.
+void NSdlPlatform::DrawToSurface(std::vector<NFrameRect> rects) {
+  SDL_Surface *surface = SDL_GetWindowSurface(Window);
+  if (!surface) return;
+  const bool whole = surface != DrawnSurface;
+  if (whole) rects = {{0, 0, FrameWidth, FrameHeight}};
+  DrawnSurface = surface;
+  const NLetterbox box = FitFrame(surface->w, surface->h);
+  const int k = box.Scale, bytes = surface->format->BytesPerPixel;
+  Uint32 colours[16];
+  for (int i = 0; i < 16; ++i)
+    colours[i] = SDL_MapRGB(surface->format, Palette[i][0], Palette[i][1], Palette[i][2]);
+
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  std::vector<SDL_Rect> sent;
+  for (const NFrameRect &r : rects) {
+    SDL_Rect out = {box.X + r.X * k, box.Y + r.Y * k, r.W * k, r.H * k};
+    SDL_Rect visible;
+    const SDL_Rect all = {0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&out, &all, &visible)) continue;
+    for (int y = r.Y; y < r.Y + r.H; ++y) {
+      const int top = box.Y + y * k;
+      if (top < 0 || top + k > surface->h) continue;
+      auto *row = static_cast<uint8_t *>(surface->pixels) + top * surface->pitch;
+      for (int x = r.X; x < r.X + r.W; ++x) {
+        const int left = box.X + x * k;
+        if (left < 0 || left + k > surface->w) continue;
+        const Uint32 c = colours[Framebuffer[y * FrameWidth + x] & 15];
+        for (int i = 0; i < k; ++i) PutPixel(row + (left + i) * bytes, bytes, c);
+      }
+      for (int i = 1; i < k; ++i)
+        std::memcpy(row + i * surface->pitch + visible.x * bytes, row + visible.x * bytes,
+                    static_cast<size_t>(visible.w) * bytes);
+    }
+    sent.push_back(visible);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole)
+    SDL_UpdateWindowSurface(Window);
+  else if (!sent.empty())
+    SDL_UpdateWindowSurfaceRects(Window, sent.data(), static_cast<int>(sent.size()));
+}
+
+// The whole picture again (the window was exposed or changed its size).
 void NSdlPlatform::Redraw() {
+  if (Software) {
+    DrawnSurface = nullptr;
+    DrawToSurface({});
+    return;
+  }
   if (!Texture) return;
   double ratio;
   NLetterbox box = Box(ratio);
@@ -367,6 +464,10 @@ std::unique_ptr<NPlatform> CreateSdlPlatform() {
   // The backend handles the termination signals itself (SIGHUP too).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The window's surface is the system's own framebuffer, not a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A trainer, not a game: the screensaver may start while it waits.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     SDL_Quit();
     return nullptr;
@@ -446,6 +547,11 @@ uint16_t KeyWordOf(int sdlKeycode, uint16_t sdlMod) {
     }
   }
   return 0;
+}
+
+int StartScale(int desktopWidth, int desktopHeight) {
+  return std::max(1,
+                  std::min(desktopWidth * 3 / 4 / FrameWidth, desktopHeight * 3 / 4 / FrameHeight));
 }
 
 NLetterbox FitFrame(int width, int height) {

@@ -44,6 +44,9 @@ struct NLetterbox {
   int X, Y, Scale;
 };
 NLetterbox FitFrame(int width, int height);
+// Scale of the first window: the largest whole factor at which the screen fits
+// three quarters of the desktop's width and height (at least 1).
+int StartScale(int desktopWidth, int desktopHeight);
 // Screen pixel under output pixel (x, y); outside the screen the result lies
 // outside 0..319 / 0..199.
 void OutputToScreen(const NLetterbox &box, int x, int y, int &sx, int &sy);

@@ -128,6 +128,16 @@ TEST(Letterbox, TheScreenIsScaledByTheLargestWholeFactorAndCentred) {
   }
 }
 
+TEST(Letterbox, TheFirstWindowTakesTheLargestWholeFactorFittingThreeQuartersOfTheDesktop) {
+  struct {
+    int W, H, Scale;
+  } cases[] = {
+      {1024, 768, 2},  {1280, 1024, 3}, {1280, 800, 3}, {1920, 1080, 4}, {2560, 1440, 5},
+      {3840, 2160, 8}, {640, 480, 1},   {320, 200, 1},  {0, 0, 1},       {5120, 800, 3},
+  };
+  for (auto c : cases) EXPECT_EQ(StartScale(c.W, c.H), c.Scale) << c.W << "x" << c.H;
+}
+
 TEST(Letterbox, OutputPixelsMapToScreenPixelsAndBack) {
   NLetterbox box = FitFrame(1000, 600); // x from 20, scale 3
   struct {

@@ -10,10 +10,12 @@
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -79,20 +81,61 @@ TEST(SdlPlatform, WithoutADisplayItCannotBeCreated) {
   EXPECT_EQ(CreateSdlPlatform(), nullptr);
 }
 
-TEST_F(NSdlFixture, TheWindowIsTitledZirpelShownThreeTimesResizableWithoutSystemPointer) {
+TEST_F(NSdlFixture, TheWindowIsTitledZirpelScaledToTheDesktopResizableWithoutSystemPointer) {
   CreateWithScreen();
   SDL_Window *w = TheWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_STREQ(SDL_GetWindowTitle(w), "Zirpel");
+  // The dummy driver's desktop is 1024 x 768: twice the screen fits three quarters.
   int width, height;
   SDL_GetWindowSize(w, &width, &height);
-  EXPECT_EQ(width, 960);
-  EXPECT_EQ(height, 600);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 400);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   P->CloseGraphics();
   EXPECT_EQ(TheWindow(), nullptr);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// The frame is drawn in software into the window's surface, each screen pixel as a
+// block of the letterbox's scale, the border black.
+TEST_F(NSdlFixture, TheFrameIsScaledIntoTheWindowSurfaceAndChangesFollowIt) {
+  CreateWithScreen();
+  SDL_Window *w = TheWindow();
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 1000, 600); // scale 3, 20 black columns either side
+  Keys();                          // the resize arrives
+  const auto pixel = [&](int x, int y) {
+    SDL_Surface *s = SDL_GetWindowSurface(w);
+    Uint32 v = 0;
+    std::memcpy(&v, static_cast<uint8_t *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return std::array<uint8_t, 3>{r, g, b};
+  };
+  const auto colour = [&](int index) { return P->Palette[index]; };
+  P->Framebuffer[50 * FrameWidth + 100] = 4;
+  P->Framebuffer[199 * FrameWidth + 319] = 14;
+  P->Present();
+  EXPECT_EQ(pixel(20 + 300, 150), colour(4));
+  EXPECT_EQ(pixel(20 + 302, 152), colour(4));
+  EXPECT_EQ(pixel(20 + 303, 152), colour(0));
+  EXPECT_EQ(pixel(20 + 302, 153), colour(0));
+  EXPECT_EQ(pixel(20 + 959, 599), colour(14));
+  EXPECT_EQ(pixel(19, 0), (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(pixel(980, 599), (std::array<uint8_t, 3>{0, 0, 0}));
+  // A change shows after the next Present, and so does a new palette.
+  P->Framebuffer[50 * FrameWidth + 101] = 9;
+  EXPECT_EQ(pixel(20 + 303, 150), colour(0));
+  P->Present();
+  EXPECT_EQ(pixel(20 + 305, 152), colour(9));
+  EXPECT_EQ(pixel(20 + 300, 150), colour(4));
+  P->Palette[4] = {1, 2, 3};
+  P->Present();
+  EXPECT_EQ(pixel(20 + 300, 150), (std::array<uint8_t, 3>{1, 2, 3}));
 }
 
 TEST_F(NSdlFixture, OpeningTheScreenClearsTheFramebuffer) {
@@ -134,12 +177,12 @@ TEST_F(NSdlFixture, F11AndAltEnterToggleFullscreen) {
 
 TEST_F(NSdlFixture, MouseGivesScreenPixelsAndLosesNoClick) {
   CreateWithScreen();
-  // The 960 x 600 window shows each screen pixel as 3 x 3.
-  PushButton(true, SDL_BUTTON_LEFT, 301, 152);
-  PushButton(false, SDL_BUTTON_LEFT, 302, 150);
-  PushButton(true, SDL_BUTTON_RIGHT, 0, 599);
-  PushButton(true, SDL_BUTTON_MIDDLE, 959, 0);
-  PushButton(false, SDL_BUTTON_RIGHT, 959, 0);
+  // The 640 x 400 window shows each screen pixel as 2 x 2.
+  PushButton(true, SDL_BUTTON_LEFT, 201, 101);
+  PushButton(false, SDL_BUTTON_LEFT, 200, 100);
+  PushButton(true, SDL_BUTTON_RIGHT, 0, 399);
+  PushButton(true, SDL_BUTTON_MIDDLE, 639, 0);
+  PushButton(false, SDL_BUTTON_RIGHT, 639, 0);
   PushButton(false, SDL_BUTTON_MIDDLE, 2000, -40); // outside: kept on the screen
   struct {
     int16_t X, Y;
