@@ -86,7 +86,7 @@ public:
   bool QuitRequested() override { return false; }
 
   // Sound, started by the page after a user gesture.
-  int16_t *StartAudio(int sampleRate);
+  int16_t *StartAudio(int sampleRate, double outputSeconds);
   void FillAudio(int count);
 
 private:
@@ -111,12 +111,14 @@ private:
   std::deque<uint16_t> Keys;
   NMouseQueue Mouse;
   uint8_t Held = 0; // buttons held as the events told
-  // A quick right click (a touchpad's two-finger click) that opened a menu holds
+  // A quick right click without a move (a touchpad's two-finger click) that opened a menu holds
   // its release back until the next press, which chooses the entry under the
   // pointer; that press and its release go nowhere else.
   bool RightHeldBack = false;
   uint8_t Swallowed = 0; // buttons whose release is not passed on
   double RightDownAt = 0;
+  int PointerX = 0, PointerY = 0;     // screen pixel under the pointer
+  int RightDownX = 0, RightDownY = 0; // where the right button went down
   int FramesAtRightDown = 0;
   int FramesShown = 0;       // presents that changed the picture
   bool CtrlClick = false;    // left button with Ctrl: the right one (one-button pointers)
@@ -124,6 +126,7 @@ private:
   NUnitTimeline Timeline;
   uint16_t Tone = 0;
   std::unique_ptr<NToneOutput> Output;
+  uint32_t HeardAfterMicros = 0; // from a rendered sample to the ear
   std::vector<int16_t> AudioBuffer;
 };
 
@@ -197,6 +200,8 @@ EM_BOOL NWebPlatform::OnMouse(int type, const EmscriptenMouseEvent *e, void *sel
   int sx, sy;
   ClientToScreen(e->clientX, e->clientY, &sx, &sy);
   p->Mouse.Move(sx, sy);
+  p->PointerX = sx;
+  p->PointerY = sy;
   if (type != EMSCRIPTEN_EVENT_MOUSEMOVE)
     p->Button(type == EMSCRIPTEN_EVENT_MOUSEDOWN, e->button, e->ctrlKey);
   p->Arrived();
@@ -221,6 +226,8 @@ void NWebPlatform::Button(bool down, int button, bool ctrl) {
     if (bit == PlatRightButton) {
       RightDownAt = emscripten_get_now();
       FramesAtRightDown = FramesShown;
+      RightDownX = PointerX;
+      RightDownY = PointerY;
     }
     Held |= bit;
   } else {
@@ -230,7 +237,8 @@ void NWebPlatform::Button(bool down, int button, bool ctrl) {
     }
     if (!(Held & bit)) return;
     constexpr double QuickClickMs = 300;
-    if (bit == PlatRightButton && emscripten_get_now() - RightDownAt < QuickClickMs &&
+    bool still = std::abs(PointerX - RightDownX) <= 1 && std::abs(PointerY - RightDownY) <= 1;
+    if (bit == PlatRightButton && still && emscripten_get_now() - RightDownAt < QuickClickMs &&
         FramesShown != FramesAtRightDown) {
       RightHeldBack = true;
       return;
@@ -289,14 +297,19 @@ void NWebPlatform::IdleWait() {
     ReportIdle(); // start-up is over: the statistics are loaded
   }
   uint64_t now = Micros();
+  bool unitRunning = Timeline.Running();
   Timeline.Poll(now);
-  if (std::exchange(InputArrived, false) || !Keys.empty() || Mouse.Pending()) {
+  // A unit that elapsed just now is handled by the loop's next pass.
+  bool elapsed = unitRunning && !Timeline.Running();
+  if (std::exchange(InputArrived, false) || elapsed || !Keys.empty() || Mouse.Pending()) {
     WaitForPage(0); // the browser still gets its turn
     return;
   }
   uint64_t next = TickTime(TicksAfter(now) + 1);
   if (Timeline.Running()) next = std::min(next, Timeline.Deadline());
-  WaitForPage(next > now ? (next - now) / 1000.0 : 0);
+  // The browser's timers count whole milliseconds and may fire a little early:
+  // rounded up, the wait does not end before the deadline.
+  WaitForPage(next > now ? std::ceil((next - now) / 1000.0) : 0);
   InputArrived = false;
   Timeline.Poll(Micros());
 }
@@ -351,19 +364,18 @@ void NWebPlatform::Click() {
   if (Output) Output->Click(stamp);
 }
 
-// The stream's latency plus one buffer of the sound node, which plays a buffer
-// after it was filled.
+// The stream's lead, the node's buffer and what the browser holds after it.
 uint32_t NWebPlatform::ToneLatencyMicros() {
-  if (!Output) return 0;
-  return Output->Latency() +
-         static_cast<uint32_t>(uint64_t(AudioBufferSamples) * 1000000 / Output->SampleRate());
+  return Output ? Output->Lead() + HeardAfterMicros : 0;
 }
 
-int16_t *NWebPlatform::StartAudio(int sampleRate) {
-  // The node's callbacks run on the page's thread between the program's turns:
-  // room for two buffers and a late turn.
-  Output = std::make_unique<NToneOutput>(sampleRate,
-                                         OutputLatencyMicros(sampleRate, 2 * AudioBufferSamples));
+int16_t *NWebPlatform::StartAudio(int sampleRate, double outputSeconds) {
+  // The node asks for a buffer one buffer ahead of playing it, on the page's
+  // thread between the program's turns.
+  Output =
+      std::make_unique<NToneOutput>(sampleRate, ToneLeadMicros(sampleRate, AudioBufferSamples));
+  HeardAfterMicros = static_cast<uint32_t>(uint64_t(AudioBufferSamples) * 1000000 / sampleRate +
+                                           std::clamp(outputSeconds, 0.0, 1.0) * 1e6);
   AudioBuffer.assign(AudioBufferSamples, 0);
   return AudioBuffer.data();
 }
@@ -386,10 +398,10 @@ std::unique_ptr<NPlatform> CreateProgramPlatform() {
 
 // Called by the page's script.
 extern "C" {
-// The sound node's sample rate, once the page may play sound: the buffer of
-// AudioBufferSamples that FillAudio fills.
-EMSCRIPTEN_KEEPALIVE int16_t *zirpel_audio_start(int sampleRate) {
-  return Current ? Current->StartAudio(sampleRate) : nullptr;
+// The sound node's sample rate and the browser's output latency (seconds), once
+// the page may play sound: the buffer of AudioBufferSamples that FillAudio fills.
+EMSCRIPTEN_KEEPALIVE int16_t *zirpel_audio_start(int sampleRate, double outputSeconds) {
+  return Current ? Current->StartAudio(sampleRate, outputSeconds) : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE int zirpel_audio_buffer_samples() {
   return AudioBufferSamples;

@@ -85,7 +85,8 @@ var Module = (() => {
     }
     const audio = new Context({ latencyHint: 'interactive' });
     const count = Module._zirpel_audio_buffer_samples();
-    const buffer = Module._zirpel_audio_start(audio.sampleRate);
+    const buffer = Module._zirpel_audio_start(audio.sampleRate,
+                                              (audio.baseLatency || 0) + (audio.outputLatency || 0));
     // The same renderer as on the desktop fills each buffer; the node plays it
     // one buffer later.
     const node = audio.createScriptProcessor(count, 0, 1);

@@ -1,0 +1,315 @@
+'use strict';
+// The browser build end to end: a headless Chromium drives the real page as a
+// user would (pointer, keys, buttons, files) and checks what it shows, what its
+// audio graph plays and what it keeps in the browser's storage.
+//   node tests/web/browser_test.js SITE_DIR
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { Browser, sleep } = require('./devtools');
+const { findEdges, compareKeying } = require('./keying');
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const Repertoire = "abcdefghijklmnopqrstuvwxyz\u00e4\u00f6\u00fc$\u00e90123456789.:-(),?/'=+;_";
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// The site as a static web server gives it.
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                  '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+  const server = http.createServer((req, res) => {
+    const name = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    const file = name.endsWith('/') ? path.join(name, 'index.html') : name;
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Helpers inside the page: frames of the canvas and their differences.
+const PageHelpers = `window.__t = {
+  frames: {},
+  snap(name) {
+    this.frames[name] = canvas.getContext('2d').getImageData(0, 0, 320, 200).data.slice();
+  },
+  // Bounding box of the pixels in which the current frame differs from a kept one.
+  diff(name) {
+    const a = this.frames[name], b = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let x1 = 320, y1 = 200, x2 = -1, y2 = -1, count = 0;
+    for (let i = 0; i < a.length; i += 4)
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+        const x = (i / 4) % 320, y = Math.floor(i / 4 / 320);
+        x1 = Math.min(x1, x); x2 = Math.max(x2, x); y1 = Math.min(y1, y); y2 = Math.max(y2, y);
+        ++count;
+      }
+    return { x1, y1, x2, y2, count };
+  },
+  file(name) {
+    try { return Array.from(FS.readFile(name)); } catch (e) { return null; }
+  },
+  flushed() { return new Promise(resolve => Module.zirpelFlush(resolve)); },
+};`;
+
+class Trainer {
+  constructor(page) {
+    this.page = page;
+  }
+
+  async open(url) {
+    await this.page.goto(url);
+    await this.page.evaluate(PageHelpers);
+    await this.page.waitFor('Module.zirpelFirstFrame');
+    await this.page.waitFor('Module.calledRun');
+  }
+
+  // Page point of screen pixel (x, y).
+  async point(x, y) {
+    if (!this.box) this.box = await this.page.evaluate(
+      '(() => { const r = canvas.getBoundingClientRect(); return [r.x, r.y, r.width / 320]; })()');
+    const [left, top, scale] = this.box;
+    return [left + (x + 0.5) * scale, top + (y + 0.5) * scale];
+  }
+
+  async move(x, y, buttons = 0) {
+    const [px, py] = await this.point(x, y);
+    await this.page.mouse('mouseMoved', px, py, 'none', buttons);
+  }
+
+  async press(x, y, button) {
+    const [px, py] = await this.point(x, y);
+    await this.page.mouse('mousePressed', px, py, button, { left: 1, right: 2 }[button], 1);
+  }
+
+  async release(x, y, button) {
+    const [px, py] = await this.point(x, y);
+    await this.page.mouse('mouseReleased', px, py, button, 0, 1);
+  }
+
+  async click(x, y) {
+    await this.move(x, y);
+    await this.press(x, y, 'left');
+    await sleep(40);
+    await this.release(x, y, 'left');
+  }
+
+  async clickElement(id) {
+    const [x, y] = await this.page.evaluate(`(() => { const r = document.getElementById('${id}')
+      .getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
+    await this.page.click(x, y);
+  }
+
+  snap(name) {
+    return this.page.evaluate(`__t.snap('${name}')`);
+  }
+
+  diff(name) {
+    return this.page.evaluate(`__t.diff('${name}')`);
+  }
+
+  // Waits until the frame differs from (or, with same, equals) a kept one.
+  async waitFrame(name, same = false, what = '') {
+    const until = Date.now() + 10000;
+    for (;;) {
+      const d = await this.diff(name);
+      if ((d.count === 0) === same) return d;
+      if (Date.now() > until)
+        throw new Error((what || 'the picture') + (same ? ' did not return to ' : ' did not leave ') +
+                        name + ' (' + JSON.stringify(d) + ')');
+      await sleep(20);
+    }
+  }
+
+  async type(text) {
+    for (const c of text) await this.page.key(c, '', c);
+  }
+
+  // The main menu at (x, y) with the right button held, released over entry i.
+  async menu(x, y, entry) {
+    await this.snap('before menu');
+    await this.move(x, y);
+    await this.press(x, y, 'right');
+    await this.waitFrame('before menu', false, 'the main menu');
+    await this.move(x + 15, y + 10 + 11 * entry, 2);
+    await sleep(50);
+    await this.release(x + 15, y + 10 + 11 * entry, 'right');
+  }
+
+  file(name) {
+    return this.page.evaluate(`__t.file('${name}')`);
+  }
+}
+
+// Menu entries, top to bottom.
+const MemoryTraining = 0, Settings = 3, Info = 5;
+
+async function startAndLook(t) {
+  const look = await t.page.evaluate(`(() => {
+    const s = getComputedStyle(canvas);
+    return { width: parseFloat(s.width), height: parseFloat(s.height), rendering: s.imageRendering,
+             cursor: s.cursor, overlay: !document.getElementById('start').hidden,
+             ratio: devicePixelRatio };
+  })()`);
+  check(look.overlay, 'the first screen asks for a click before the sound starts');
+  const scale = look.width * look.ratio / 320;
+  check(scale >= 1 && Number.isInteger(scale) && look.height * look.ratio === 200 * scale,
+        'the canvas is scaled by a whole factor: ' + JSON.stringify(look));
+  check(['pixelated', 'crisp-edges'].includes(look.rendering), 'crisp pixels: ' + look.rendering);
+  check(look.cursor === 'none', 'no system pointer over the canvas: ' + look.cursor);
+  await t.clickElement('start-button');
+  await t.page.waitFor(`Module.zirpelSound && Module.zirpelSound.context.state === 'running'`);
+  check(await t.page.evaluate(`document.getElementById('start').hidden`), 'the first screen is gone');
+}
+
+async function menuAndInfo(t) {
+  await t.move(60, 40);
+  await sleep(100);
+  await t.snap('desktop');
+  await t.page.evaluate(`window.addEventListener('contextmenu', e => { __t.menuKept = e.defaultPrevented; })`);
+  await t.menu(60, 40, Info);
+  const box = await t.waitFrame('desktop', false, 'Info');
+  check(box.x2 - box.x1 > 60, 'the Info box is shown: ' + JSON.stringify(box));
+  check(await t.page.evaluate('__t.menuKept') === true, "the browser's context menu stays closed");
+  await t.click(160, box.y2 - 14);
+  await t.move(60, 40);
+  await t.waitFrame('desktop', true, 'closing Info');
+
+  // A touchpad's two-finger click: press and release at once. The menu stays
+  // open, the next click chooses.
+  await t.move(60, 40);
+  await t.press(60, 40, 'right');
+  await sleep(15);
+  await t.release(60, 40, 'right');
+  await t.waitFrame('desktop', false, 'the menu after a quick click');
+  await sleep(300);
+  check((await t.diff('desktop')).count > 0, 'the menu stays open after a quick right click');
+  await t.click(75, 40 + 10 + 11 * Info);
+  await sleep(300);
+  const again = await t.diff('desktop');
+  check(again.x2 - again.x1 > 60 && again.y2 - again.y1 > 30, 'the click chose Info: ' + JSON.stringify(again));
+  await t.click(160, box.y2 - 14);
+  await t.move(60, 40);
+  await t.waitFrame('desktop', true, 'closing Info again');
+}
+
+// The settings window's "Test" at each speed, measured on the samples of the
+// page's audio graph: every mark and space within one sample of its length.
+async function keying(t) {
+  await t.page.evaluate(`(() => {
+    const s = Module.zirpelSound;
+    const tap = s.context.createScriptProcessor(4096, 1, 1);
+    __t.recorded = [];
+    tap.onaudioprocess = e => {
+      if (__t.recording) __t.recorded.push(e.inputBuffer.getChannelData(0).slice());
+    };
+    s.node.connect(tap);
+    tap.connect(s.context.destination);
+    __t.tap = tap;
+    __t.takeRecording = () => {
+      __t.recording = false;
+      const n = __t.recorded.reduce((a, b) => a + b.length, 0);
+      const all = new Int16Array(n);
+      let at = 0;
+      for (const b of __t.recorded) for (let i = 0; i < b.length; ++i)
+        all[at++] = Math.round(Math.max(-1, Math.min(1, b[i])) * 32767);
+      __t.recorded = [];
+      let text = '';
+      const bytes = new Uint8Array(all.buffer);
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+  })()`);
+  const rate = await t.page.evaluate('Module.zirpelSound.context.sampleRate');
+  const results = [];
+  for (const tempo of [30, 120, 300]) {
+    await t.move(60, 40);
+    await sleep(50);
+    await t.menu(60, 40, Settings);
+    await sleep(300);
+    const win = await t.diff('before menu');
+    check(win.x2 - win.x1 === 299, 'the settings window is 300 pixels wide: ' + JSON.stringify(win));
+    const x = win.x1, y = win.y1;
+    // "Zeichen pro Minute", typed over, then Enter.
+    await t.click(x + 40, y + 110);
+    await t.page.key('End', 'End');
+    for (let i = 0; i < 4; ++i) await t.page.key('Backspace', 'Backspace');
+    await t.type(String(tempo));
+    await t.page.key('Enter', 'Enter');
+    await sleep(100);
+    await t.page.evaluate('__t.recording = true');
+    await t.click(x + 30, y + 178); // "Test"
+    // The unit: three characters per 57 units of "vvv" (20 each, the last
+    // without its pause). Two of them and the output latency are recorded.
+    const unit = 3 * 60e6 / tempo / 57;
+    await sleep(unit * 42 / 1000 + 400);
+    const samples = new Int16Array(Buffer.from(await t.page.evaluate('__t.takeRecording()'), 'base64').buffer.slice(0));
+    await t.page.key('Escape', 'Escape');
+    await sleep(200);
+    // The window closes with its close box.
+    await t.click(x + 8, y + 6);
+    await sleep(200);
+    await t.move(60, 40);
+    await t.waitFrame('before menu', true, 'closing the settings window');
+    const edges = findEdges(samples, rate, 1000);
+    const r = compareKeying(edges, [1, 1, 1, 3, 1, 1, 1, 3], [1, 1, 1, 11, 1, 1, 1], unit);
+    check(r.ok, tempo + ' cpm: ' + r.problem);
+    results.push(r);
+    const sampleMicros = 1e6 / rate;
+    console.log(`  ${tempo} cpm: worst mark ${r.worstMark.toFixed(1)} us, worst space ` +
+                `${r.worstSpace.toFixed(1)} us (one sample: ${sampleMicros.toFixed(1)} us)`);
+    check(Math.max(r.worstMark, r.worstSpace) <= sampleMicros,
+          tempo + ' cpm: a mark or space is off by more than one sample');
+  }
+}
+
+async function main() {
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpel-downloads-'));
+  const browser = Browser.launch();
+  // However the page hangs, the browser does not outlive the test.
+  const deadline = setTimeout(() => {
+    console.error('FAILED: the browser test took longer than 3 minutes');
+    browser.child.kill('SIGKILL');
+    process.exit(1);
+  }, 180000);
+  let page;
+  try {
+    page = await browser.newPage();
+    const t = new Trainer(page);
+    const steps = [
+      ['start', () => t.open(url).then(() => startAndLook(t))],
+      ['menu and Info', () => menuAndInfo(t)],
+      ['settings and Test', () => keying(t)],
+    ];
+    for (const [name, step] of steps) {
+      process.stdout.write(name + '\n');
+      await step();
+    }
+    check(page.errors.length === 0, 'errors on the page: ' + page.errors.join('; '));
+    console.log('browser test passed');
+  } catch (e) {
+    console.error('FAILED: ' + e.message);
+    if (page) console.error('page console:\n  ' + page.console.slice(-20).join('\n  ') +
+                            '\npage errors:\n  ' + page.errors.join('\n  '));
+    process.exitCode = 1;
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+    clearTimeout(deadline);
+  }
+}
+
+main();
