@@ -201,10 +201,19 @@ TEST_F(MemoryTrainingTest, TheSliderSpeedLastsWhileAWindowIsOpen) {
   Click(Faster(b));
   Run();
   EXPECT_EQ(Tempo, 32);
-  Click(CloseBox(b));
+  // Closed in the order they were opened: the older one is brought to the front
+  // first by a click on its title bar where the other does not cover it.
+  for (int16_t x = a->Bounds.X2; x > a->Bounds.X1 + 16; x -= 4)
+    if (Desk->ChildAt(x, int16_t(a->Bounds.Y1 + 8)) == a) {
+      Click({x, int16_t(a->Bounds.Y1 + 8)});
+      break;
+    }
+  Run();
+  ASSERT_EQ(Desk->LastChild(), a);
+  Click(CloseBox(a));
   Run();
   EXPECT_EQ(Tempo, 32);
-  Click(CloseBox(a));
+  Click(CloseBox(b));
   Run();
   EXPECT_EQ(Windows(), 0);
   EXPECT_EQ(Tempo, 30);
