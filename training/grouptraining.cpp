@@ -5,13 +5,9 @@
 #include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/toolkit.h"
-#include "platform/platform.h"
-#include "stats/statistics.h"
 #include "support/utils.h"
-#include "training/solutionwindow.h"
 #include "training/training.h"
 
-#include <algorithm>
 
 namespace {
 

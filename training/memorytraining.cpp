@@ -151,7 +151,6 @@ void NMemoryTraining::StartRun() {
   // Ended by "Abbrechen", by closing the window or by the end of the program; the
   // character that was waiting is not recorded.
   if (Running) ShowRunning(false);
-  Platform->ToneOff();
 }
 
 void NMemoryTraining::StopRun() {

@@ -11,9 +11,7 @@
 #include "gui/msgbox.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
-#include "stats/statistics.h"
 #include "support/utils.h"
-#include "training/solutionwindow.h"
 #include "training/training.h"
 
 #include <algorithm>
