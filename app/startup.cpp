@@ -143,5 +143,6 @@ int RunProgram(const std::filesystem::path &statsDirectory) {
   SaveStatsFile();
   StopMouse();
   StopGraphics();
-  return 0;
+  // A lost window ended the run like "Programmende", but not as the user chose.
+  return Platform && Platform->DisplayLost() ? 1 : 0;
 }

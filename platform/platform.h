@@ -117,6 +117,9 @@ public:
   virtual void IdleWait() = 0;
   // True once the user closed the window or a termination signal arrived.
   virtual bool QuitRequested() = 0;
+  // True when the program's window was lost (destroyed from outside) rather than
+  // closed: the program then ends as after "Programmende", with a non-zero exit code.
+  virtual bool DisplayLost() { return false; }
 };
 
 // The platform in use. Set by the program's start-up (SDL2) or by a test (headless).

@@ -2,6 +2,7 @@
 
 #include "platform/ending.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_x11.h"
 
 #include <SDL.h>
 
@@ -46,6 +47,7 @@ public:
   void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
   void IdleWait() override;
   bool QuitRequested() override;
+  bool DisplayLost() override { return WindowGone; }
 
   uint32_t ToneLatencyMicros() override { return Audio.Latency(); }
   bool NoSoundOutput() override { return Audio.Missing(); }
@@ -85,6 +87,7 @@ private:
   uint8_t Held = 0;          // buttons held as the events told
   bool InputArrived = false; // since the last IdleWait
   bool Quit = false;
+  bool WindowGone = false; // destroyed by another client
   NUnitTimeline Timeline;
   uint16_t Tone = 0;
   NSdlAudio Audio{Start};
@@ -97,7 +100,10 @@ NSdlPlatform::NSdlPlatform() : OwnSignals(InstallQuitSignals()) {}
 NSdlPlatform::~NSdlPlatform() {
   CloseGraphics();
   Audio.Close();
-  SDL_Quit();
+  // After a window was destroyed from outside, SDL's video shutdown makes requests
+  // about it with Xlib's default error handler back in place, which would end the
+  // program there; the process is ending anyway.
+  if (!WindowGone) SDL_Quit();
   if (OwnSignals) RemoveQuitSignals();
   if (Platform == this) Platform = nullptr;
 }
@@ -120,6 +126,7 @@ bool NSdlPlatform::OpenGraphics() {
       return false;
     }
     SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
+    WatchX11Window(Window);
     SetIcon();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -147,12 +154,18 @@ void NSdlPlatform::SetIcon() {
 }
 
 void NSdlPlatform::CloseGraphics() {
+  // A window destroyed from outside: SDL's requests about it fail, which is harmless.
+  if (Window && X11WindowLost()) {
+    WindowGone = true;
+    SettleX11();
+  }
   if (Texture) SDL_DestroyTexture(Texture);
   if (Renderer) SDL_DestroyRenderer(Renderer);
   if (Window) {
     SDL_DestroyWindow(Window);
     SDL_ShowCursor(SDL_ENABLE);
   }
+  if (WindowGone) SettleX11();
   Texture = nullptr;
   Renderer = nullptr;
   Window = nullptr;
@@ -169,7 +182,7 @@ NLetterbox NSdlPlatform::Box(double &windowToOutput) const {
 }
 
 void NSdlPlatform::Present() {
-  if (!Window) return;
+  if (!Window || X11WindowLost()) return;
   if (Software) {
     std::vector<NFrameRect> changes = Shown.Changes(*this);
     if (!changes.empty()) DrawToSurface(std::move(changes));
@@ -250,6 +263,7 @@ void NSdlPlatform::DrawToSurface(std::vector<NFrameRect> rects) {
 
 // The whole picture again (the window was exposed or changed its size).
 void NSdlPlatform::Redraw() {
+  if (X11WindowLost()) return; // nothing is left to draw on
   if (Software) {
     DrawnSurface = nullptr;
     DrawToSurface({});
@@ -283,6 +297,7 @@ void NSdlPlatform::Handle(const SDL_Event &e) {
   int sx, sy;
   switch (e.type) {
   case SDL_QUIT: Quit = true; break;
+  case SDL_SYSWMEVENT: X11WindowLost(&e); break;
   case SDL_WINDOWEVENT:
     if (e.window.event == SDL_WINDOWEVENT_CLOSE) Quit = true;
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -372,7 +387,8 @@ void NSdlPlatform::SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16
 
 bool NSdlPlatform::QuitRequested() {
   Pump();
-  return Quit || QuitSignalled();
+  if (Window && X11WindowLost()) WindowGone = true;
+  return Quit || WindowGone || QuitSignalled();
 }
 
 // Sleeps until input arrives, the next clock tick or the next unit deadline.
@@ -479,6 +495,7 @@ std::unique_ptr<NPlatform> CreateSdlPlatform() {
     SDL_Quit();
     return nullptr;
   }
+  WatchX11();
   auto platform = std::make_unique<NSdlPlatform>();
   platform->OpenAudio();
   return platform;

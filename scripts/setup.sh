@@ -14,8 +14,8 @@ fi
 build=$1
 shift
 
-packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev dpkg-dev file desktop-file-utils appstream
-  pulseaudio pulseaudio-utils)
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgtest-dev dpkg-dev file desktop-file-utils
+  appstream pulseaudio pulseaudio-utils)
 $web && packages=(cmake g++ make emscripten chromium)
 missing=()
 for p in "${packages[@]}"; do
