@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: as built, and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then a short fixed run of
+# the loaders' fuzz targets (clang's libFuzzer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
@@ -15,3 +16,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # The browser build, its page driven by a headless Chromium.
 "$root/scripts/setup.sh" --web "$root/build-web"
 node "$root/tests/web/browser_test.js" "$root/build-web/site"
+
+# A short fixed run of the loaders' fuzz targets.
+"$root/scripts/fuzz.sh" 2000

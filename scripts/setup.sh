@@ -3,20 +3,26 @@
 # configures and builds into the given directory.
 # Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments...]
 #        scripts/setup.sh --web BUILD_DIR   (the browser build; Chromium for its tests)
+#        scripts/setup.sh --fuzz BUILD_DIR  (the fuzz targets, with clang's libFuzzer)
 # With ZIRPEL_TARGET set, only that target (and what it needs) is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 web=false
+fuzz=false
 if [ "${1:-}" = --web ]; then
   web=true
+  shift
+elif [ "${1:-}" = --fuzz ]; then
+  fuzz=true
   shift
 fi
 build=$1
 shift
 
-packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgtest-dev dpkg-dev file desktop-file-utils
-  appstream pulseaudio pulseaudio-utils)
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgtest-dev xvfb xdotool dpkg-dev file
+  desktop-file-utils appstream pulseaudio pulseaudio-utils)
 $web && packages=(cmake g++ make emscripten chromium)
+$fuzz && packages=(cmake make pkg-config clang libclang-rt-14-dev libsdl2-dev libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -35,6 +41,9 @@ if $web; then
   # elsewhere does not look for them there by itself.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZIRPEL_PLATFORM=web "$@" >/dev/null
+elif $fuzz; then
+  CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DZIRPEL_FUZZ=ON \
+    -DZIRPEL_TESTS=OFF -DZIRPEL_BENCH=OFF "$@" >/dev/null
 else
   cmake -S "$root" -B "$build" "$@" >/dev/null
 fi

@@ -16,6 +16,7 @@
 #include "engine/morse.h"
 #include "engine/settings.h"
 #include "gui/filedialog.h"
+#include "support/stats_snapshot.h"
 #include "support/temp_dir.h"
 #include "support/utils.h"
 
@@ -83,25 +84,7 @@ protected:
     StatsFileName = "ZIRPEL.STS";
     StatsNeedBackup = false;
   }
-  // Everything that goes into the file, as one comparable text.
-  static std::string Snapshot() {
-    std::string s = TestText + "|" + std::to_string(Tempo) + "|" + std::to_string(CharPause) + "|" +
-                    std::to_string(TonePitch) + "|" + CharSet + "|";
-    for (int i = 0; i < CharSetNames->Count(); ++i)
-      s += CharSetNames->StringAt(i) + "=" + CharSetTexts->StringAt(i) + ";";
-    for (const CharStat &e : CharStats)
-      s += std::to_string(e.Frequency) + "," + std::to_string(e.Correct) + "," +
-           std::to_string(e.Answers) + "," + std::to_string(e.TimeSum) + ";";
-    s += std::to_string(AnswerTotal) + "|" + std::to_string(ProgressCount) + ":";
-    for (int k = 0; k < ProgressCount; ++k)
-      s += std::to_string(ProgressHistory[k].ErrorRate) + "/" +
-           std::to_string(ProgressHistory[k].AvgTime) + ";";
-    s += std::to_string(TestCount) + ":";
-    for (int k = 0; k < TestCount; ++k)
-      s += std::to_string(TestList[k].Tempo) + "/" + std::to_string(TestList[k].Chars) + "/" +
-           std::to_string(TestList[k].Kind) + "/" + std::to_string(TestList[k].Errors) + ";";
-    return s;
-  }
+  static std::string Snapshot() { return StatsSnapshot(); }
   // A record with every kind of field away from its default.
   static void FillEverything() {
     TestText = "paris";

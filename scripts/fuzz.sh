@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of the three loaders (statistics file, font, sprites) with
+# clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, and runs
+# each of them: RUNS inputs (default 2000, with a fixed seed, so the short run does
+# the same every time), or whatever libFuzzer options follow.
+# Usage: scripts/fuzz.sh [RUNS] [libFuzzer options...]
+#   scripts/fuzz.sh -1 -max_total_time=3600    about an hour for each loader
+# The inputs found are kept in build-fuzz/corpus/ for the next run; a crash leaves
+# its input in build-fuzz/ and ends the script with a failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-2000}
+[ $# -gt 0 ] && shift
+build="$root/build-fuzz"
+ZIRPEL_TARGET=fuzz "$root/scripts/setup.sh" --fuzz "$build"
+
+# The statistics target saves every input; memory keeps that quick.
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
+data="$build/share/zirpel"
+declare -A seeds=([statistics]="$root/fuzz/seeds/ZIRPEL.STS" [font]="$data/system.chr"
+  [sprite]="$data/std256.spr")
+for name in statistics font sprite; do
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  cp "${seeds[$name]}" "$corpus/"
+  echo "fuzz_$name:"
+  log="$build/fuzz_$name.log"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$build/fuzz/fuzz_$name" -runs="$runs" -seed=1 -max_len=70000 -rss_limit_mb=4096 \
+    -artifact_prefix="$build/" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    exit 1
+  fi
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)' "$log" || true
+done

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The real program on a private X server: the server going away, the window destroyed
+# by another client, and SIGTERM each end the run like "Programmende" at once, with the
+# statistics saved; only SIGTERM, which asks the program to end, gives exit code 0.
+# Usage: display_test.sh PROGRAM   (skipped, code 77, without Xvfb or xdotool)
+set -u
+program=$1
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+# A sanitizer build: what SDL still holds at such an end is no leak of the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+work=$(mktemp -d)
+server=
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+failed=0
+
+for way in server window signal; do
+  run="$work/$way"
+  mkdir "$run"
+  # Xvfb chooses a free display and writes its number to descriptor 3.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>/dev/null &
+  server=$!
+  for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$run/display")"
+  (cd "$run" && SDL_AUDIODRIVER=dummy exec "$program") >"$run/out" 2>"$run/err" &
+  program_pid=$!
+  timeout 20 xdotool search --sync --name '^Zirpel$' >/dev/null
+  sleep 0.5 # the desktop's loop is running
+  case $way in
+  server) kill "$server" ;;
+  window) xdotool search --name '^Zirpel$' windowclose ;;
+  signal) kill -TERM "$program_pid" ;;
+  esac
+  # Ending must not hang: give it ten seconds, then stop it for good.
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$program_pid" 2>/dev/null
+  wait "$program_pid"
+  code=$?
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  server=
+  expected=1
+  [ $way = signal ] && expected=0
+  size=$(stat -c %s "$run/ZIRPEL.STS" 2>/dev/null || echo none)
+  if [ "$code" != "$expected" ] || [ "$size" != 926 ]; then
+    echo "$way: exit code $code (expected $expected), ZIRPEL.STS: $size bytes (expected 926)"
+    cat "$run/err"
+    failed=1
+  else
+    echo "$way: exit code $code, ZIRPEL.STS saved"
+  fi
+done
+exit $failed
