@@ -88,6 +88,8 @@ private:
   bool InputArrived = false; // since the last IdleWait
   bool Quit = false;
   bool WindowGone = false; // destroyed by another client
+  bool Covering = false;   // resized over the screen in place of fullscreen
+  SDL_Rect Windowed = {};  // where it was before
   NUnitTimeline Timeline;
   uint16_t Tone = 0;
   NSdlAudio Audio{Start};
@@ -280,8 +282,28 @@ void NSdlPlatform::Redraw() {
 }
 
 void NSdlPlatform::ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager SDL would take the window for fullscreen while it keeps
+  // its size, and scale the picture for a screen it does not have: the window is
+  // moved and resized over the screen instead, and back again.
+  if (X11WithoutWindowManager()) {
+    SDL_Rect screen;
+    if (Covering) {
+      SDL_SetWindowBordered(Window, SDL_TRUE);
+      SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
+      SDL_SetWindowPosition(Window, Windowed.x, Windowed.y);
+      Covering = false;
+    } else if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Window), &screen) == 0) {
+      SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+      SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
+      SDL_SetWindowBordered(Window, SDL_FALSE);
+      SDL_SetWindowPosition(Window, screen.x, screen.y);
+      SDL_SetWindowSize(Window, screen.w, screen.h);
+      Covering = true;
+    }
+  } else {
+    bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   Redraw();
 }
 

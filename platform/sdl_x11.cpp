@@ -77,3 +77,20 @@ bool X11WindowLost(const SDL_Event *event) {
   }
   return Lost;
 }
+
+bool X11WithoutWindowManager() {
+  if (!WatchedDisplay) return false;
+  // A window manager following the common conventions names its check window here.
+  const Atom check = XInternAtom(WatchedDisplay, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char *value = nullptr;
+  const bool found =
+      XGetWindowProperty(WatchedDisplay, DefaultRootWindow(WatchedDisplay), check, 0, 1, False,
+                         AnyPropertyType, &type, &format, &items, &left, &value) == Success &&
+      items > 0;
+  if (value) XFree(value);
+  return !found;
+}

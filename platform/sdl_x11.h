@@ -18,3 +18,6 @@ bool X11WindowLost(const SDL_Event *event = nullptr);
 // Waits until the X server has answered every request made so far, so that the errors
 // of a lost window's destruction reach the handler that ignores them.
 void SettleX11();
+// True on an X server without a window manager, which alone could make a window
+// fullscreen: there the window is resized to cover the screen itself.
+bool X11WithoutWindowManager();

@@ -2,6 +2,8 @@
 # The real program on a private X server: the server going away, the window destroyed
 # by another client, and SIGTERM each end the run like "Programmende" at once, with the
 # statistics saved; only SIGTERM, which asks the program to end, gives exit code 0.
+# Before the signal, F11 without a window manager letterboxes the picture into the
+# window's real size (checked pixel by pixel where ImageMagick's import is there).
 # Usage: display_test.sh PROGRAM   (skipped, code 77, without Xvfb or xdotool)
 set -u
 program=$1
@@ -28,7 +30,30 @@ for way in server window signal; do
   case $way in
   server) kill "$server" ;;
   window) xdotool search --name '^Zirpel$' windowclose ;;
-  signal) kill -TERM "$program_pid" ;;
+  signal)
+    # First F11: without a window manager the window covers the screen and the
+    # picture is letterboxed into it, three times enlarged: 960 x 600 at (32, 84).
+    xdotool search --name '^Zirpel$' windowfocus --sync key F11
+    sleep 0.5
+    geometry=$(xdotool search --name '^Zirpel$' getwindowgeometry --shell | tr '\n' ' ')
+    case $geometry in
+    *X=0*Y=0*WIDTH=1024*HEIGHT=768*) ;;
+    *) echo "F11: window at $geometry, not over the screen"; failed=1 ;;
+    esac
+    if command -v import >/dev/null; then
+      for spot in 512,83,black 512,84,picture 512,683,picture 512,684,black 31,300,black \
+        32,300,picture; do
+        IFS=, read -r x y what <<<"$spot"
+        colour=$(import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+        if [ "$what" = black ] && [ "$colour" != "#000000" ] ||
+          [ "$what" = picture ] && [ "$colour" = "#000000" ]; then
+          echo "F11: pixel ($x, $y) is $colour, expected $what"
+          failed=1
+        fi
+      done
+    fi
+    kill -TERM "$program_pid"
+    ;;
   esac
   # Ending must not hang: give it ten seconds, then stop it for good.
   for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
