@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: as built, and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer; then a short fixed run of
-# the loaders' fuzz targets (clang's libFuzzer).
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then the browser build and
+# a short fixed run of the loaders' fuzz targets (clang's libFuzzer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
