@@ -1,0 +1,97 @@
+// The whole program as main runs it, on the headless machine: from the start to
+// "Programmende", and to a fatal error in the middle of the run, with the statistics
+// file checked afterwards.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <sys/wait.h>
+
+#include "engine/settings.h"
+#include "gui/filedialog.h"
+#include "platform/headless_platform.h"
+#include "stats/statistics.h"
+#include "support/collection.h"
+#include "support/stats_snapshot.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A machine on which, from a chosen moment, the program meets what a run can meet:
+// a recorded answer (as the memory training gives) and then a fault deep inside the
+// desktop's loop.
+class NFaultyMachine : public NHeadlessPlatform {
+public:
+  uint16_t PollKey() override {
+    if (Now() >= AnswerAt && !Answered) {
+      RecordAnswer('e', 9, false);
+      Answered = true;
+    }
+    if (Now() >= FaultAt) CharSetNames->StringAt(999); // an index error: fatal
+    return NHeadlessPlatform::PollKey();
+  }
+  uint64_t AnswerAt = UINT64_MAX, FaultAt = UINT64_MAX;
+  bool Answered = false;
+};
+
+class ProgramTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Platform = &Machine;
+    Machine.QuitWhenScriptDone(600000000); // a safety net: ten virtual minutes at most
+  }
+  void TearDown() override { Platform = nullptr; }
+  // The main menu opened with the right button at (40, 30) and "Programmende", its
+  // seventh entry, chosen at time t.
+  void ChooseProgrammende(uint64_t t) {
+    Machine.ScriptMouse(t, 40, 30, 0);
+    Machine.ScriptMouse(t + 20000, 40, 30, PlatRightButton);
+    Machine.ScriptMouse(t + 60000, 52, 30 + 5 + 12 * 6 + 6, PlatRightButton);
+    Machine.ScriptMouse(t + 100000, 52, 30 + 5 + 12 * 6 + 6, 0);
+  }
+  // What the file in the directory holds, loaded as the next start would.
+  static std::string Stored() {
+    InitFileDialog();
+    ResetStatistics();
+    SetDefaultSettings();
+    StatsFileName = "ZIRPEL.STS";
+    LoadStatistics();
+    return StatsSnapshot();
+  }
+  static std::vector<std::string> Listing() {
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+    return names;
+  }
+  ScopedTempDir dir{true};
+  NFaultyMachine Machine;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, FromTheStartToProgrammende) {
+  ChooseProgrammende(500000);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_LT(Machine.Now(), 2000000u); // ended by the menu, not by the safety net
+  EXPECT_EQ(Listing(), std::vector<std::string>{"ZIRPEL.STS"});
+  EXPECT_EQ(fs::file_size("ZIRPEL.STS"), 926u);
+  InitFileDialog();
+  ResetStatistics();
+  SetDefaultSettings();
+  EXPECT_EQ(Stored(), StatsSnapshot());
+}
+
+TEST_F(ProgramTest, AFatalErrorInTheMiddleOfARunSavesWhatWasRecorded) {
+  Machine.AnswerAt = 300000;
+  Machine.FaultAt = 400000;
+  ChooseProgrammende(800000); // never reached
+  EXPECT_EXIT(RunProgram(), testing::ExitedWithCode(1), "");
+  Stored();
+  EXPECT_EQ(AnswerTotal, 1);
+  EXPECT_EQ(CharStatOf('e')->Answers, 1);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"ZIRPEL.STS"});
+}
