@@ -122,7 +122,9 @@ bool NSdlPlatform::OpenGraphics() {
                               FrameWidth * scale, FrameHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) return false;
-    Software = SDL_GetWindowSurface(Window) != nullptr;
+    // SDL_FRAMEBUFFER_ACCELERATION=1 in the environment asks for the renderer.
+    Software = !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE) &&
+               SDL_GetWindowSurface(Window) != nullptr;
     if (!Software && !OpenRenderer()) {
       CloseGraphics();
       return false;

@@ -99,43 +99,52 @@ TEST_F(NSdlFixture, TheWindowIsTitledZirpelScaledToTheDesktopResizableWithoutSys
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-// The frame is drawn in software into the window's surface, each screen pixel as a
-// block of the letterbox's scale, the border black.
-TEST_F(NSdlFixture, TheFrameIsScaledIntoTheWindowSurfaceAndChangesFollowIt) {
-  CreateWithScreen();
-  SDL_Window *w = TheWindow();
-  ASSERT_NE(w, nullptr);
-  SDL_SetWindowSize(w, 1000, 600); // scale 3, 20 black columns either side
-  Keys();                          // the resize arrives
-  const auto pixel = [&](int x, int y) {
-    SDL_Surface *s = SDL_GetWindowSurface(w);
-    Uint32 v = 0;
-    std::memcpy(&v, static_cast<uint8_t *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-                s->format->BytesPerPixel);
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s->format, &r, &g, &b);
-    return std::array<uint8_t, 3>{r, g, b};
-  };
-  const auto colour = [&](int index) { return P->Palette[index]; };
-  P->Framebuffer[50 * FrameWidth + 100] = 4;
-  P->Framebuffer[199 * FrameWidth + 319] = 14;
-  P->Present();
-  EXPECT_EQ(pixel(20 + 300, 150), colour(4));
-  EXPECT_EQ(pixel(20 + 302, 152), colour(4));
-  EXPECT_EQ(pixel(20 + 303, 152), colour(0));
-  EXPECT_EQ(pixel(20 + 302, 153), colour(0));
-  EXPECT_EQ(pixel(20 + 959, 599), colour(14));
-  EXPECT_EQ(pixel(19, 0), (std::array<uint8_t, 3>{0, 0, 0}));
-  EXPECT_EQ(pixel(980, 599), (std::array<uint8_t, 3>{0, 0, 0}));
-  // A change shows after the next Present, and so does a new palette.
-  P->Framebuffer[50 * FrameWidth + 101] = 9;
-  EXPECT_EQ(pixel(20 + 303, 150), colour(0));
-  P->Present();
-  EXPECT_EQ(pixel(20 + 305, 152), colour(9));
-  EXPECT_EQ(pixel(20 + 300, 150), colour(4));
-  P->Palette[4] = {1, 2, 3};
-  P->Present();
-  EXPECT_EQ(pixel(20 + 300, 150), (std::array<uint8_t, 3>{1, 2, 3}));
+// The frame is drawn in software into the window's surface, or by SDL's renderer
+// when the environment asks for acceleration (on the dummy driver SDL's software
+// renderer, which draws into the same surface): each screen pixel a block of the
+// letterbox's scale, the border black.
+TEST_F(NSdlFixture, TheFrameIsScaledIntoTheWindowAndChangesFollowIt) {
+  for (const char *acceleration : {"", "1"}) {
+    SCOPED_TRACE(*acceleration ? "renderer" : "software");
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", acceleration, 1);
+    P.reset();
+    CreateWithScreen();
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    SDL_Window *w = TheWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 1000, 600); // scale 3, 20 black columns either side
+    Keys();                          // the resize arrives
+    const auto pixel = [&](int x, int y) {
+      SDL_Surface *s = SDL_GetWindowSurface(w);
+      Uint32 v = 0;
+      std::memcpy(&v,
+                  static_cast<uint8_t *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                  s->format->BytesPerPixel);
+      Uint8 r, g, b;
+      SDL_GetRGB(v, s->format, &r, &g, &b);
+      return std::array<uint8_t, 3>{r, g, b};
+    };
+    const auto colour = [&](int index) { return P->Palette[index]; };
+    P->Framebuffer[50 * FrameWidth + 100] = 4;
+    P->Framebuffer[199 * FrameWidth + 319] = 14;
+    P->Present();
+    EXPECT_EQ(pixel(20 + 300, 150), colour(4));
+    EXPECT_EQ(pixel(20 + 302, 152), colour(4));
+    EXPECT_EQ(pixel(20 + 303, 152), colour(0));
+    EXPECT_EQ(pixel(20 + 302, 153), colour(0));
+    EXPECT_EQ(pixel(20 + 959, 599), colour(14));
+    EXPECT_EQ(pixel(19, 0), (std::array<uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(pixel(980, 599), (std::array<uint8_t, 3>{0, 0, 0}));
+    // A change shows after the next Present, and so does a new palette.
+    P->Framebuffer[50 * FrameWidth + 101] = 9;
+    EXPECT_EQ(pixel(20 + 303, 150), colour(0));
+    P->Present();
+    EXPECT_EQ(pixel(20 + 305, 152), colour(9));
+    EXPECT_EQ(pixel(20 + 300, 150), colour(4));
+    P->Palette[4] = {1, 2, 3};
+    P->Present();
+    EXPECT_EQ(pixel(20 + 300, 150), (std::array<uint8_t, 3>{1, 2, 3}));
+  }
 }
 
 TEST_F(NSdlFixture, OpeningTheScreenClearsTheFramebuffer) {
