@@ -150,32 +150,8 @@ int16_t DriveStatus(int16_t drive, bool) {
   return drive == 0 ? 1 : 0;
 }
 
-static std::vector<std::string> DirStack;
-
 void InitUtilities() {
-  DirStack.clear();
   FatalErrorHook = ConsoleFatalError;
-}
-
-void PushDir() {
-  if (static_cast<int>(DirStack.size()) >= DirStackLimit) RunTimeError(rtDirStack, "PushDir");
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::current_path(ec);
-  if (ec) RunTimeError(IoErrorNumber(ec.value(), false), "PushDir: " + ec.message());
-  DirStack.push_back(dir.string());
-}
-
-void PopDir() {
-  if (DirStack.empty()) RunTimeError(rtDirStack, "PopDir");
-  const std::string dir = DirStack.back();
-  DirStack.pop_back();
-  std::error_code ec;
-  std::filesystem::current_path(dir, ec);
-  if (ec) RunTimeError(rtPathNotFound, ErrorText(dir, ec.value()));
-}
-
-int DirStackDepth() {
-  return static_cast<int>(DirStack.size());
 }
 
 // --- byte files ---

@@ -1,6 +1,6 @@
 // Small routines used by every subsystem: integers and flag words, the shared
-// random generator, random bit sets, paths, the saved-directory stack, byte files,
-// run-time errors and the fatal-error hook.
+// random generator, random bit sets, paths, byte files, run-time errors and the
+// fatal-error hook.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,10 @@ void ReportRunTimeError(int number, const std::string &detail = "");
 // Run-time error numbers used by the program.
 constexpr int rtFileNotFound = 2, rtPathNotFound = 3, rtAccessDenied = 5;
 constexpr int rtDiskRead = 100, rtDiskWrite = 101;
-constexpr int rtDirStack = 222; // PushDir on a full, PopDir on an empty stack
 // The run-time error number for errno value err after a failed read or write.
 int IoErrorNumber(int err, bool writing);
 
-// Start-up of this unit: empty directory stack, console fatal-error reporter.
+// Start-up of this unit: the console fatal-error reporter.
 void InitUtilities();
 
 // --- integers and flags ---
@@ -94,13 +93,9 @@ std::string UpperCase(const std::string &s);
 // The file system has one drive, the root "/", as drive 0: it gives 1 (present),
 // every other drive number 0 (no such drive).
 int16_t DriveStatus(int16_t drive, bool probeFloppies);
-// Saves the current directory; at most DirStackLimit are held (more: run-time error 222).
-constexpr int DirStackLimit = 255;
-void PushDir();
-// Changes back to the directory saved last and drops it (empty stack: run-time error 222;
-// a directory that is gone: run-time error 3).
-void PopDir();
-int DirStackDepth();
+// There is no stack of saved current directories: nothing in the program changes
+// the current directory (the file dialog works with absolute paths, the statistics
+// file's path is fixed at start-up), so no failed change back can misdirect a file.
 
 // --- byte files: no translation of any byte, numbers little-endian ---
 // Reads a file byte by byte. Reading past the end gives the byte 26 and sets PastEnd;

@@ -141,50 +141,6 @@ TEST(Drives, OnlyTheRootExists) {
   EXPECT_EQ(DriveStatus(2, true), 0);
 }
 
-TEST(DirStackTest, PopDirReturnsToTheSavedDirectory) {
-  InitUtilities();
-  ScopedTempDir dir;
-  const fs::path start = fs::current_path();
-  PushDir();
-  fs::current_path(dir.Path);
-  PushDir();
-  fs::create_directory(dir.Path / "sub");
-  fs::current_path(dir.Path / "sub");
-  EXPECT_EQ(DirStackDepth(), 2);
-  PopDir();
-  EXPECT_EQ(fs::current_path(), fs::canonical(dir.Path));
-  PopDir();
-  EXPECT_EQ(fs::current_path(), start);
-  EXPECT_EQ(DirStackDepth(), 0);
-}
-
-TEST(DirStackDeathTest, MisuseIsRunTimeError222) {
-  InitUtilities();
-  EXPECT_EXIT(PopDir(), testing::ExitedWithCode(222), "Laufzeitfehler 222");
-  EXPECT_EXIT(
-      {
-        for (int i = 0; i < DirStackLimit; ++i) PushDir();
-        std::fputs("all pushed\n", stderr);
-        PushDir();
-      },
-      testing::ExitedWithCode(222), "all pushed\n.*Laufzeitfehler 222");
-}
-
-TEST(DirStackDeathTest, PoppingAVanishedDirectoryEndsTheProgram) {
-  InitUtilities();
-  const fs::path start = fs::current_path();
-  EXPECT_EXIT(
-      {
-        ScopedTempDir dir;
-        fs::current_path(dir.Path);
-        PushDir();
-        fs::current_path(start);
-        fs::remove_all(dir.Path);
-        PopDir();
-      },
-      testing::ExitedWithCode(rtPathNotFound), "Laufzeitfehler 3");
-}
-
 TEST(ByteFiles, NumbersAreLittleEndianAndRoundTrip) {
   ScopedTempDir dir;
   const fs::path file = dir.Path / "numbers.bin";
