@@ -49,6 +49,10 @@ EM_JS(void, ReportIdle, (), {
   if (Module.zirpelIdle) Module.zirpelIdle();
 });
 
+EM_JS(void, ReportSaved, (), {
+  if (Module.zirpelSaved) Module.zirpelSaved();
+});
+
 // Screen pixel under a point of the page (client coordinates), from the canvas's
 // place and size on the page.
 EM_JS(void, ClientToScreen, (double cx, double cy, int *sx, int *sy), {
@@ -131,6 +135,8 @@ private:
 };
 
 NWebPlatform *Current = nullptr;
+void (*SaveHandler)() = nullptr;
+bool SaveRequested = false;
 
 NWebPlatform::NWebPlatform() {
   Current = this;
@@ -296,6 +302,10 @@ void NWebPlatform::IdleWait() {
     Idled = true;
     ReportIdle(); // start-up is over: the statistics are loaded
   }
+  if (std::exchange(SaveRequested, false) && SaveHandler) {
+    SaveHandler();
+    ReportSaved();
+  }
   uint64_t now = Micros();
   bool unitRunning = Timeline.Running();
   Timeline.Poll(now);
@@ -392,6 +402,10 @@ std::unique_ptr<NPlatform> CreateWebPlatform() {
   return std::make_unique<NWebPlatform>();
 }
 
+void SetPageSaveHandler(void (*handler)()) {
+  SaveHandler = handler;
+}
+
 std::unique_ptr<NPlatform> CreateProgramPlatform() {
   return CreateWebPlatform();
 }
@@ -408,6 +422,10 @@ EMSCRIPTEN_KEEPALIVE int zirpel_audio_buffer_samples() {
 }
 EMSCRIPTEN_KEEPALIVE void zirpel_audio_fill(int count) {
   if (Current) Current->FillAudio(count);
+}
+EMSCRIPTEN_KEEPALIVE void zirpel_request_save() {
+  SaveRequested = true;
+  WakePage();
 }
 EMSCRIPTEN_KEEPALIVE void zirpel_right_click() {
   if (Current) Current->RightClick();

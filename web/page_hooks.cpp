@@ -1,12 +1,10 @@
-// What the page's script asks of the program itself.
+// What the page asks of the program itself: the statistics saved as
+// "Programmende" saves them, when the page is hidden or left and before an
+// export. The platform runs it at the program's next idle turn, after start-up,
+// once the statistics are loaded.
+#include "platform/web_platform.h"
 #include "stats/statistics.h"
 
-#include <emscripten.h>
-
-extern "C" {
-// Saves the statistics as "Programmende" does, when the page is hidden or left
-// and before an export (the page calls it only after start-up, once they are loaded).
-EMSCRIPTEN_KEEPALIVE void zirpel_save_statistics() {
-  SaveStatistics();
-}
-}
+namespace {
+const bool Registered = (SetPageSaveHandler([] { SaveStatistics(); }), true);
+} // namespace

@@ -137,14 +137,14 @@ var Module = (() => {
     });
   }
 
-  // The program saves by renaming a finished temporary file over ZIRPEL.STS:
-  // each such rename is flushed at once.
-  function watchRenames() {
-    const rename = FS.rename;
-    FS.rename = (from, to) => {
-      rename(from, to);
-      if (FS.lookupPath(to).path.startsWith(Home + '/')) flush();
-    };
+  // Every write to the browser's storage, the program's own (its fsync) and
+  // the page's, reports a failure (storage full or denied) once.
+  function watchStorage() {
+    const syncfs = IDBFS.syncfs;
+    IDBFS.syncfs = (mount, populate, done) => syncfs(mount, populate, err => {
+      if (err) storageLost();
+      done(err);
+    });
   }
 
   function mountStorage() {
@@ -154,7 +154,7 @@ var Module = (() => {
     FS.mkdir(Home);
     FS.mount(IDBFS, {}, Home);
     FS.chdir(Home);
-    watchRenames();
+    watchStorage();
     Module.addRunDependency('storage');
     const ready = err => {
       if (err) storageLost();
@@ -168,20 +168,23 @@ var Module = (() => {
     }
   }
 
-  // Saves the statistics now (the program's own save), as when the page is left.
-  function saveNow() {
-    if (running && !leaving) Module._zirpel_save_statistics();
-  }
-  document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') {
-      saveNow();
-      flush();
+  // The program saves the statistics at its next turn (it is waiting for the
+  // browser now); then, done runs.
+  let saved = [];
+  function saveNow(done) {
+    if (!running || leaving) {
+      if (done) flush(done);
+      return;
     }
+    if (done) saved.push(done);
+    Module._zirpel_request_save();
+  }
+  // Hidden (another tab, the tab or the browser closing): saved now, so that a
+  // closed tab loses nothing.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') saveNow();
   });
-  window.addEventListener('pagehide', () => {
-    saveNow();
-    flush();
-  });
+  window.addEventListener('pagehide', () => saveNow());
 
   function download(bytes, name) {
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
@@ -195,7 +198,9 @@ var Module = (() => {
   }
 
   function exportStatistics() {
-    saveNow();
+    saveNow(exportFile);
+  }
+  function exportFile() {
     let bytes;
     try {
       bytes = FS.readFile(StatsPath);
@@ -223,7 +228,6 @@ var Module = (() => {
                                   file.name + '\u201c ersetzt. Weiter?'))
       return;
     file.arrayBuffer().then(data => {
-      saveNow();
       leaving = true;
       FS.writeFile(StatsPath + '.tmp', new Uint8Array(data));
       FS.rename(StatsPath + '.tmp', StatsPath);
@@ -302,7 +306,7 @@ var Module = (() => {
     zirpelGraphics(open) {
       if (open) return;
       running = false;
-      flush();
+      flush(() => saved.splice(0).forEach(f => f()));
       started = true;
       start.hidden = false;
       startButton.textContent = 'Zirpel ist beendet. Neu starten';
@@ -310,6 +314,10 @@ var Module = (() => {
     },
     zirpelIdle() {
       running = true;
+    },
+    zirpelSaved() {
+      Module.zirpelSaves = (Module.zirpelSaves || 0) + 1;
+      saved.splice(0).forEach(f => f());
     },
     zirpelFlush: flush,
   };

@@ -59,15 +59,56 @@ const PageHelpers = `window.__t = {
     try { return Array.from(FS.readFile(name)); } catch (e) { return null; }
   },
   flushed() { return new Promise(resolve => Module.zirpelFlush(resolve)); },
+  // A file as the browser's storage holds it.
+  stored(name) {
+    return new Promise(resolve => {
+      const open = indexedDB.open('/zirpel');
+      open.onerror = () => resolve(null);
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(name);
+        get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents, v => v & 255) : null);
+        get.onerror = () => resolve(null);
+      };
+    });
+  },
+  // The page as it is hidden (another tab, the tab closed).
+  hide() {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  },
 };`;
+
+// The fields of ZIRPEL.STS the test looks at.
+function statsFields(bytes) {
+  let p = 0;
+  const string = () => { p += 1 + bytes[p]; };
+  const word = () => { const v = (bytes[p] | (bytes[p + 1] << 8)) << 16 >> 16; p += 2; return v; };
+  const long = () => { const v = bytes[p] | (bytes[p + 1] << 8) | (bytes[p + 2] << 16) | (bytes[p + 3] << 24); p += 4; return v; };
+  string();
+  const tempo = word();
+  word();
+  word();
+  string();
+  const sets = word();
+  for (let k = 0; k < sets; ++k) { string(); string(); }
+  p += 54 * 12; // the repertoire's figures
+  const answers = long();
+  return { tempo, answers, complete: p <= bytes.length };
+}
+
+function same(a, b) {
+  return a !== null && b !== null && a.length === b.length && a.every((v, i) => v === b[i]);
+}
 
 class Trainer {
   constructor(page) {
     this.page = page;
   }
 
+  // Opens the page (url null: the page has just loaded by itself).
   async open(url) {
-    await this.page.goto(url);
+    if (url) await this.page.goto(url);
+    this.box = null;
     await this.page.evaluate(PageHelpers);
     await this.page.waitFor('Module.zirpelFirstFrame');
     await this.page.waitFor('Module.calledRun');
@@ -143,10 +184,37 @@ class Trainer {
     await this.move(x + 15, y + 10 + 11 * entry, 2);
     await sleep(50);
     await this.release(x + 15, y + 10 + 11 * entry, 'right');
+    // Back where it was for the picture kept: only what the entry opened differs.
+    await this.move(x, y);
   }
 
   file(name) {
     return this.page.evaluate(`__t.file('${name}')`);
+  }
+
+  stored(name) {
+    return this.page.evaluate(`__t.stored('${name}')`);
+  }
+
+  // Files given to one of the page's file choosers.
+  async choose(id, files) {
+    const { root } = await this.page.send('DOM.getDocument');
+    const { nodeId } = await this.page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#' + id });
+    await this.page.send('DOM.setFileInputFiles', { nodeId, files });
+  }
+
+  // "Statistik exportieren": the downloaded file's bytes.
+  async exportStats(downloads) {
+    const file = path.join(downloads, 'ZIRPEL.STS');
+    fs.rmSync(file, { force: true });
+    await this.clickElement('export');
+    const until = Date.now() + 10000;
+    while (!fs.existsSync(file) || fs.statSync(file).size === 0) {
+      if (Date.now() > until) throw new Error('no download of ZIRPEL.STS');
+      await sleep(50);
+    }
+    await sleep(100);
+    return Array.from(fs.readFileSync(file));
   }
 }
 
@@ -273,6 +341,110 @@ async function keying(t) {
   }
 }
 
+// A run of the memory training, answered by typing every character of the
+// repertoire in turn (each right one is recorded, the others click).
+async function trainingRun(t) {
+  await t.move(60, 40);
+  await sleep(50);
+  await t.menu(60, 40, MemoryTraining);
+  await sleep(300);
+  const win = await t.diff('before menu');
+  check(win.x2 - win.x1 === 179, 'the memory training window is 180 pixels wide: ' + JSON.stringify(win));
+  await t.click(win.x1 + 25, win.y1 + 27); // "Starten"
+  await sleep(300);
+  for (let pass = 0; pass < 3; ++pass) {
+    await t.type(Repertoire);
+    await sleep(400);
+  }
+  await t.click(win.x1 + 115, win.y1 + 27); // "Abbrechen"
+  await sleep(200);
+  await t.click(win.x1 + 8, win.y1 + 6);
+  await t.move(60, 40);
+  await t.waitFrame('before menu', true, 'closing the memory training');
+}
+
+// What the program keeps: saved when the page is hidden, the same bytes in
+// the storage, in the export and after a reload, and in a new tab.
+async function keeping(t, url, downloads) {
+  const saves = await t.page.evaluate('Module.zirpelSaves || 0');
+  await t.page.evaluate('__t.hide()');
+  await t.page.waitFor(`Module.zirpelSaves > ${saves}`);
+  const stored = await t.stored('/zirpel/ZIRPEL.STS');
+  check(stored !== null, 'hiding the page saved ZIRPEL.STS into the storage');
+  const fields = statsFields(stored);
+  check(fields.tempo === 300 && fields.answers > 0,
+        'the stored file holds the speed set and the answers given: ' + JSON.stringify(fields));
+  const saved = await t.file('/zirpel/ZIRPEL.STS');
+  check(same(saved, stored), 'the storage holds what the program saved');
+  const exported = await t.exportStats(downloads);
+  check(same(exported, stored), 'the export gives the bytes of ZIRPEL.STS');
+
+  await t.open(url);
+  check(same(await t.file('/zirpel/ZIRPEL.STS'), stored), 'after a reload ZIRPEL.STS is still there');
+  await startAndLook(t);
+  check(same(await t.exportStats(downloads), stored), 'the reloaded program saves the same statistics');
+}
+
+// Import: a damaged file is loaded as far as it is sound and kept as ZIRPEL.BAK;
+// one far too large is refused. Texts go into their own folder and stay.
+async function files(t, downloads) {
+  const before = await t.file('/zirpel/ZIRPEL.STS');
+  const big = path.join(downloads, 'gross.sts');
+  fs.writeFileSync(big, Buffer.alloc(300 * 1024, 7));
+  await t.choose('import-file', [big]);
+  await t.page.waitFor(`document.getElementById('message').textContent.includes('zu gro')`);
+  check(same(await t.file('/zirpel/ZIRPEL.STS'), before), 'a file far too large is not taken');
+
+  const damaged = before.slice(0, 10); // the speed test text and three numbers
+  const broken = path.join(downloads, 'kaputt.sts');
+  fs.writeFileSync(broken, Buffer.from(damaged));
+  const reloaded = t.page.event('Page.loadEventFired');
+  await t.choose('import-file', [broken]);
+  await reloaded;
+  check(t.page.dialogs.some(d => d.includes('ersetzt')), 'the import asks before it replaces');
+  await t.open(null);
+  check(same(await t.file('/zirpel/ZIRPEL.STS'), damaged), 'the imported file is ZIRPEL.STS');
+  await startAndLook(t);
+  const repaired = await t.exportStats(downloads);
+  const f = statsFields(repaired);
+  check(f.complete && f.tempo === 300 && f.answers === 0,
+        'the damaged file was loaded as far as it is sound: ' + JSON.stringify(f));
+  check(same(await t.file('/zirpel/ZIRPEL.BAK'), damaged), 'the damaged file is kept as ZIRPEL.BAK');
+
+  const text = path.join(downloads, 'Übung.txt');
+  fs.writeFileSync(text, 'Grüße aus dem Browser\n');
+  await t.choose('text-files', [text]);
+  await t.page.waitFor(`__t.file('/zirpel/Texte/Übung.txt')`);
+  await t.page.evaluate(`(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['abc'], 'abgelegt.txt', { type: 'text/plain' }));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true }));
+  })()`);
+  await t.page.waitFor(`__t.file('/zirpel/Texte/abgelegt.txt')`);
+  await t.page.evaluate('__t.flushed()');
+  check(same(await t.stored('/zirpel/Texte/Übung.txt'), Array.from(fs.readFileSync(text))),
+        'a chosen text is kept in the storage with its bytes');
+  check(same(await t.stored('/zirpel/Texte/abgelegt.txt'), [97, 98, 99]), 'a dropped text is kept');
+}
+
+// A browser that keeps no files (storage denied): the program runs, says so
+// once, and the export still works.
+async function noStorage(browser, url, downloads) {
+  const page = await browser.newPage();
+  await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `Object.defineProperty(window,
+    'indexedDB', { value: { open() { throw new DOMException('denied', 'SecurityError'); } } });` });
+  const t = new Trainer(page);
+  await t.open(url);
+  const message = await page.evaluate(`document.getElementById('message').textContent`);
+  check(message.includes('bewahrt keine Dateien'), 'the page says that nothing is kept: ' + message);
+  await startAndLook(t);
+  const exported = await t.exportStats(downloads);
+  check(statsFields(exported).complete, 'the export works without storage');
+  check(page.errors.length === 0, 'errors on the page without storage: ' + page.errors.join('; '));
+  await browser.send('Target.closeTarget', { targetId: page.targetId });
+}
+
 async function main() {
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -287,11 +459,16 @@ async function main() {
   let page;
   try {
     page = await browser.newPage();
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     const t = new Trainer(page);
     const steps = [
       ['start', () => t.open(url).then(() => startAndLook(t))],
       ['menu and Info', () => menuAndInfo(t)],
       ['settings and Test', () => keying(t)],
+      ['training run', () => trainingRun(t)],
+      ['kept in the browser', () => keeping(t, url, downloads)],
+      ['import and texts', () => files(t, downloads)],
+      ['storage denied', () => noStorage(browser, url, downloads)],
     ];
     for (const [name, step] of steps) {
       process.stdout.write(name + '\n');
@@ -301,7 +478,7 @@ async function main() {
     console.log('browser test passed');
   } catch (e) {
     console.error('FAILED: ' + e.message);
-    if (page) console.error('page console:\n  ' + page.console.slice(-20).join('\n  ') +
+    if (page) console.error('page console:\n  ' + page.console.slice(-20).map(JSON.stringify).join('\n  ') +
                             '\npage errors:\n  ' + page.errors.join('\n  '));
     process.exitCode = 1;
   } finally {
