@@ -1,10 +1,12 @@
 #include "app/commandline.h"
 #include "app/startup.h"
 #include "app/statsplace.h"
+#include "platform/ending.h"
 
 #include <cstdio>
 
 int main(int argc, char **argv) {
+  InstallQuitSignals(); // first of all: an early SIGTERM ends the run as "Programmende" does
   const NCommandLine line = ParseCommandLine({argv + (argc > 0), argv + argc});
   switch (line.Action) {
   case NCommandLine::Help: std::fputs(HelpText().c_str(), stdout); return 0;
