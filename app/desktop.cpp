@@ -70,7 +70,7 @@ void NMainDesktop::Execute() {
 void RunMainDesktop(const std::string &notice) {
   auto desktop = std::make_unique<NMainDesktop>();
   if (!notice.empty()) {
-    PaintTree(desktop.get());
+    RedrawView(desktop.get());
     MessageBox(0, notice, GuiImages[InfoImage], ButtonsOK);
   }
   desktop->Execute();
