@@ -115,9 +115,10 @@ NSdlPlatform::~NSdlPlatform() {
 bool NSdlPlatform::OpenGraphics() {
   std::memset(Framebuffer, 0, sizeof Framebuffer);
   if (!Window) {
+    // Without the desktop's size, the 960 x 600 window it always had.
     SDL_Rect desktop = {0, 0, 0, 0};
-    SDL_GetDisplayUsableBounds(0, &desktop);
-    const int scale = StartScale(desktop.w, desktop.h);
+    const int scale =
+        SDL_GetDisplayUsableBounds(0, &desktop) == 0 ? StartScale(desktop.w, desktop.h) : 3;
     Window = SDL_CreateWindow("Zirpel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               FrameWidth * scale, FrameHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -224,7 +225,10 @@ void PutPixel(uint8_t *at, int bytes, Uint32 value) {
 // window was resized) gets the whole frame on black.
 void NSdlPlatform::DrawToSurface(std::vector<NFrameRect> rects) {
   SDL_Surface *surface = SDL_GetWindowSurface(Window);
-  if (!surface) return;
+  if (!surface || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
+    Shown.Forget(); // the next Present tries the whole frame again
+    return;
+  }
   const bool whole = surface != DrawnSurface;
   if (whole) rects = {{0, 0, FrameWidth, FrameHeight}};
   DrawnSurface = surface;
@@ -234,7 +238,6 @@ void NSdlPlatform::DrawToSurface(std::vector<NFrameRect> rects) {
   for (int i = 0; i < 16; ++i)
     colours[i] = SDL_MapRGB(surface->format, Palette[i][0], Palette[i][1], Palette[i][2]);
 
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   std::vector<SDL_Rect> sent;
   for (const NFrameRect &r : rects) {
