@@ -43,7 +43,13 @@ check_runs() {
     cd "$dir"
     [ "$("$zirpel" --version)" = "zirpel $version" ] || fail "--version"
     "$zirpel" --help | grep -q -- "--user" || fail "--help"
-    [ -z "$(ls -A)" ] || fail "--help or --version wrote a file"
+    "$zirpel" --user --bogus --help | grep -q -- "--user" || fail "--help with other arguments"
+    local status=0
+    "$zirpel" --bogus >out.txt 2>err.txt || status=$?
+    [ "$status" = 2 ] && [ ! -s out.txt ] && grep -q "^Usage: zirpel" err.txt ||
+      fail "an unknown option: exit status $status, usage on stderr expected"
+    rm out.txt err.txt
+    [ -z "$(ls -A)" ] || fail "the command line options wrote a file: $(ls -A)"
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$zirpel" >out.txt 2>&1 &
     local pid=$!
     sleep 1
