@@ -49,6 +49,12 @@ EM_JS(void, ReportIdle, (), {
   if (Module.zirpelIdle) Module.zirpelIdle();
 });
 
+// The sound node stops being asked for samples while nothing sounds, so that an
+// idle page costs nothing; the next tone starts it again.
+EM_JS(void, PauseSound, (int pause), {
+  if (Module.zirpelPauseSound) Module.zirpelPauseSound(!!pause);
+});
+
 EM_JS(void, ReportSaved, (), {
   if (Module.zirpelSaved) Module.zirpelSaved();
 });
@@ -105,6 +111,7 @@ private:
   uint64_t Micros() const;
   void Arrived();
   void SendTone(uint16_t hz);
+  void WakeSound();
 
   double Start = emscripten_get_now();
   bool Graphics = false;
@@ -131,6 +138,8 @@ private:
   uint16_t Tone = 0;
   std::unique_ptr<NToneOutput> Output;
   uint32_t HeardAfterMicros = 0; // from a rendered sample to the ear
+  uint64_t LastChange = 0;       // of the tone
+  bool SoundPaused = false;
   std::vector<int16_t> AudioBuffer;
 };
 
@@ -357,7 +366,14 @@ void NWebPlatform::SendTone(uint16_t hz) {
   uint64_t stamp = Timeline.Stamp(Micros());
   if (hz == Tone) return;
   Tone = hz;
-  if (Output) Output->Change(stamp, hz, Timeline.UnitLength());
+  if (!Output) return;
+  WakeSound();
+  Output->Change(stamp, hz, Timeline.UnitLength());
+}
+
+void NWebPlatform::WakeSound() {
+  LastChange = Micros();
+  if (std::exchange(SoundPaused, false)) PauseSound(0);
 }
 
 void NWebPlatform::ToneOn(uint16_t hz) {
@@ -371,7 +387,9 @@ void NWebPlatform::ToneOff() {
 void NWebPlatform::Click() {
   uint64_t stamp = Timeline.Stamp(Micros());
   Tone = 0;
-  if (Output) Output->Click(stamp);
+  if (!Output) return;
+  WakeSound();
+  Output->Click(stamp);
 }
 
 // The stream's lead, the node's buffer and what the browser holds after it.
@@ -393,7 +411,13 @@ int16_t *NWebPlatform::StartAudio(int sampleRate, double outputSeconds) {
 void NWebPlatform::FillAudio(int count) {
   if (!Output || count < 0) return;
   count = std::min<int>(count, static_cast<int>(AudioBuffer.size()));
-  Output->Fill(AudioBuffer.data(), static_cast<size_t>(count), Micros());
+  uint64_t now = Micros();
+  Output->Fill(AudioBuffer.data(), static_cast<size_t>(count), now);
+  if (!SoundPaused && !Timeline.Running() && now - LastChange >= IdleCloseMicros &&
+      Output->Quiet()) {
+    SoundPaused = true;
+    PauseSound(1);
+  }
 }
 
 } // namespace

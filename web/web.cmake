@@ -30,7 +30,18 @@ foreach(pair "mkfont;font.txt;system.chr" "mksprites;sprites.txt;std256.spr")
   list(APPEND data_files ${host}/${output})
   list(APPEND preload "SHELL:--preload-file ${host}/${output}@/${ZIRPEL_DATA_INSTALL_DIR}/${output}")
 endforeach()
-add_custom_target(zirpel_web_data DEPENDS ${data_files})
+# The page's icon: the program's, 32 x 32.
+add_custom_command(OUTPUT ${host}/mkicon
+  COMMAND ${ZIRPEL_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools/mkicon.cpp
+          ${CMAKE_SOURCE_DIR}/tools/textpicture.cpp ${CMAKE_SOURCE_DIR}/platform/png.cpp -o ${host}/mkicon
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/mkicon.cpp ${CMAKE_SOURCE_DIR}/platform/png.cpp
+  COMMENT "Building mkicon for the build machine")
+add_custom_command(OUTPUT ${site}/zirpel.png
+  COMMAND ${host}/mkicon ${CMAKE_SOURCE_DIR}/data/icon.txt ${host}/icons ${host}/window_icon.cpp
+  COMMAND ${CMAKE_COMMAND} -E copy ${host}/icons/32x32/apps/zirpel.png ${site}/zirpel.png
+  DEPENDS ${host}/mkicon ${CMAKE_SOURCE_DIR}/data/icon.txt
+  COMMENT "Generating the page's icon")
+add_custom_target(zirpel_web_data DEPENDS ${data_files} ${site}/zirpel.png)
 
 # The data directory as seen from the executable's directory, as on the desktop.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/gfx/datafile.cpp PROPERTIES

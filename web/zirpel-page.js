@@ -99,6 +99,7 @@ var Module = (() => {
     node.connect(audio.destination);
     audio.resume();
     Module.zirpelSound = { context: audio, node };
+    Module.zirpelPauseSound = pause => (pause ? audio.suspend() : audio.resume()).catch(() => {});
   }
   startButton.addEventListener('click', begin);
   start.addEventListener('click', begin);
