@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 NSpriteTable GuiImages{};
@@ -19,8 +20,9 @@ const uint8_t ArrowFill[] = {7, 0, 7, 0, 0x80, 0x40, 0x30, 0x3E, 0x1C, 0x18, 0x1
 
 namespace {
 
-// Loaded sprite blocks stay allocated for the whole run: table entries point into them.
-std::vector<std::unique_ptr<uint8_t[]>> SpriteBlocks;
+// The block each loaded table's entries point into. Loading the same table again
+// frees its earlier block, so repeated start-ups do not pile up copies.
+std::map<const NSpriteTable *, std::unique_ptr<uint8_t[]>> SpriteBlocks;
 
 uint16_t Word(const uint8_t *p) {
   return uint16_t(p[0] | p[1] << 8);
@@ -61,7 +63,7 @@ void LoadSprites(NSpriteTable &table, const std::string &fileName) {
     table[i] = &block[pos];
     pos = next;
   }
-  SpriteBlocks.push_back(std::move(block));
+  SpriteBlocks[&table] = std::move(block);
 }
 
 void ClearOverlays() {

@@ -20,7 +20,8 @@ using NSpriteTable = std::array<const uint8_t *, GuiImageCount>;
 // icon, 14 drop-down button. Entries the file does not supply are nullptr.
 extern NSpriteTable GuiImages;
 
-// Loads a sprite file into one block and points the table's entries into it.
+// Loads a sprite file into one block and points the table's entries into it; the
+// block the table had from an earlier load is freed.
 // Cannot be opened or larger than the format allows: fatal three-line message.
 // Wrong signature: returns quietly, the table unchanged. An image that runs past
 // the end of the file and every image after it are left out (nullptr).
