@@ -14,8 +14,14 @@ runs=${1:-2000}
 build="$root/build-fuzz"
 ZIRPEL_TARGET=fuzz "$root/scripts/setup.sh" --fuzz "$build"
 
-# The statistics target saves every input; memory keeps that quick.
-[ -w /dev/shm ] && export TMPDIR=/dev/shm
+# The targets write each input to a file of their own in TMPDIR: a directory of this
+# run, in memory where possible (the statistics target saves every input), removed
+# at the end.
+scratch=/tmp
+[ -w /dev/shm ] && scratch=/dev/shm
+TMPDIR=$(mktemp -d "$scratch/zirpel-fuzz-run-XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 data="$build/share/zirpel"
 declare -A seeds=([statistics]="$root/fuzz/seeds/ZIRPEL.STS" [font]="$data/system.chr"
   [sprite]="$data/std256.spr")
