@@ -175,15 +175,16 @@ class Trainer {
     for (const c of text) await this.page.key(c, '', c);
   }
 
-  // The main menu at (x, y) with the right button held, released over entry i.
+  // The main menu at (x, y) with the right button held, released over entry i
+  // (12 pixels each, the first 5 below the top).
   async menu(x, y, entry) {
     await this.snap('before menu');
     await this.move(x, y);
     await this.press(x, y, 'right');
     await this.waitFrame('before menu', false, 'the main menu');
-    await this.move(x + 15, y + 10 + 11 * entry, 2);
+    await this.move(x + 15, y + 11 + 12 * entry, 2);
     await sleep(50);
-    await this.release(x + 15, y + 10 + 11 * entry, 'right');
+    await this.release(x + 15, y + 11 + 12 * entry, 'right');
     // Back where it was for the picture kept: only what the entry opened differs.
     await this.move(x, y);
   }
@@ -219,7 +220,7 @@ class Trainer {
 }
 
 // Menu entries, top to bottom.
-const MemoryTraining = 0, Settings = 3, Info = 5;
+const MemoryTraining = 0, Settings = 3, Info = 5, Quit = 6;
 
 async function startAndLook(t) {
   const look = await t.page.evaluate(`(() => {
@@ -261,7 +262,7 @@ async function menuAndInfo(t) {
   await t.waitFrame('desktop', false, 'the menu after a quick click');
   await sleep(300);
   check((await t.diff('desktop')).count > 0, 'the menu stays open after a quick right click');
-  await t.click(75, 40 + 10 + 11 * Info);
+  await t.click(75, 40 + 11 + 12 * Info);
   await sleep(300);
   const again = await t.diff('desktop');
   check(again.x2 - again.x1 > 60 && again.y2 - again.y1 > 30, 'the click chose Info: ' + JSON.stringify(again));
@@ -427,6 +428,34 @@ async function files(t, downloads) {
   check(same(await t.stored('/zirpel/Texte/abgelegt.txt'), [97, 98, 99]), 'a dropped text is kept');
 }
 
+// Full screen by key and by button; "Programmende" saves and leaves a page
+// that offers a new start.
+async function fullScreenAndEnd(t) {
+  const full = 'document.fullscreenElement === document.getElementById("screen")';
+  const place = 'JSON.stringify(canvas.getBoundingClientRect())';
+  const before = await t.page.evaluate(place);
+  await t.page.key('F11', 'F11');
+  await t.page.waitFor(full);
+  const scaled = await t.page.evaluate('canvas.getBoundingClientRect().width');
+  check(scaled % 320 === 0, 'the full screen picture is scaled by a whole factor: ' + scaled);
+  await t.page.key('F11', 'F11');
+  await t.page.waitFor('document.fullscreenElement === null');
+  await t.clickElement('fullscreen');
+  await t.page.waitFor(full);
+  await t.page.key('Enter', 'Enter', '\r', 1); // Alt+Enter
+  await t.page.waitFor(`document.fullscreenElement === null && ${place} === '${before}'`);
+  t.box = null;
+  await t.move(60, 40);
+  await sleep(100);
+  const saves = await t.page.evaluate('Module.zirpelSaves || 0');
+  await t.menu(60, 40, Quit);
+  await t.page.waitFor(`!document.getElementById('start').hidden`);
+  check((await t.page.evaluate(`document.getElementById('start-button').textContent`)).includes('beendet'),
+        'the page says that the program has ended');
+  check(statsFields(await t.stored('/zirpel/ZIRPEL.STS')).complete, 'the statistics were saved at the end');
+  check(await t.page.evaluate('Module.zirpelSaves || 0') === saves, 'the end saved by itself');
+}
+
 // A browser that keeps no files (storage denied): the program runs, says so
 // once, and the export still works.
 async function noStorage(browser, url, downloads) {
@@ -468,6 +497,7 @@ async function main() {
       ['training run', () => trainingRun(t)],
       ['kept in the browser', () => keeping(t, url, downloads)],
       ['import and texts', () => files(t, downloads)],
+      ['full screen, Programmende', () => fullScreenAndEnd(t)],
       ['storage denied', () => noStorage(browser, url, downloads)],
     ];
     for (const [name, step] of steps) {
@@ -478,6 +508,10 @@ async function main() {
     console.log('browser test passed');
   } catch (e) {
     console.error('FAILED: ' + e.message);
+    if (page && process.env.ZIRPEL_WEB_SCREENSHOT) {
+      const shot = await page.send('Page.captureScreenshot', { format: 'png' }).catch(() => null);
+      if (shot) fs.writeFileSync(process.env.ZIRPEL_WEB_SCREENSHOT, Buffer.from(shot.data, 'base64'));
+    }
     if (page) console.error('page console:\n  ' + page.console.slice(-20).map(JSON.stringify).join('\n  ') +
                             '\npage errors:\n  ' + page.errors.join('\n  '));
     process.exitCode = 1;
