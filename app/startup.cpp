@@ -100,6 +100,7 @@ void LoadStatsFile(const std::filesystem::path &directory) {
   }
   // From here on every way of ending saves what was recorded.
   SaveBeforeExit = SaveStatisticsBeforeExit;
+  InstallTerminateSave();
   if (const int err = ProbeStatsFile())
     StatsNotice = "ZIRPEL.STS kann in" + where + "nicht geschrieben werden (" +
                   std::generic_category().message(err) +

@@ -1,6 +1,8 @@
 #include "platform/ending.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <exception>
 #include <iterator>
 
 namespace {
@@ -11,6 +13,13 @@ extern "C" void OnQuitSignal(int) {
 constexpr int QuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction OldActions[std::size(QuitSignals)];
 bool Installed = false;
+
+std::terminate_handler PreviousTerminate = nullptr;
+[[noreturn]] void OnTerminate() {
+  RunSaveBeforeExit();
+  if (PreviousTerminate) PreviousTerminate();
+  std::abort();
+}
 } // namespace
 
 NExitSave SaveBeforeExit = nullptr;
@@ -44,4 +53,9 @@ void RunSaveBeforeExit() {
     SaveBeforeExit = nullptr;
     save();
   }
+}
+
+void InstallTerminateSave() {
+  const std::terminate_handler previous = std::set_terminate(OnTerminate);
+  if (previous != OnTerminate) PreviousTerminate = previous;
 }

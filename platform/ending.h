@@ -21,3 +21,6 @@ extern NExitSave SaveBeforeExit;
 // Runs SaveBeforeExit at most once: it is cleared first, so an error inside it
 // cannot start it again.
 void RunSaveBeforeExit();
+// An exception that nobody catches (std::terminate) runs it too, before the usual
+// report and abort. Calling it again does nothing.
+void InstallTerminateSave();

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/keyer.h"
@@ -130,8 +132,9 @@ TEST_F(StartupTest, AMissingDirectoryIsCreatedForTheFile) {
   EXPECT_EQ(Tempo, 55);
 }
 
+// Ended with an error code or by a signal (an abort).
 bool ExitedNonZero(int status) {
-  return WIFEXITED(status) && WEXITSTATUS(status) != 0;
+  return WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
 }
 
 TEST_F(StartupTest, EveryFatalEndAfterLoadingSavesFirst) {
@@ -144,6 +147,8 @@ TEST_F(StartupTest, EveryFatalEndAfterLoadingSavesFirst) {
       {"a collection index error", true, [] { CharSetNames->StringAt(999); }, ""},
       {"a fatal error through the toolkit", true, [] { FatalErrorHook("Fehler", true); }, ""},
       {"a run-time error", true, [] { RunTimeError(rtDiskRead, "x"); }, "Laufzeitfehler 100: x"},
+      {"an exception nobody catches", true,
+       [] { std::thread([] { throw std::runtime_error("kaputt"); }).join(); }, "kaputt"},
       {"an error before the file was loaded", false, [] { FatalErrorHook("Fehler", true); }, ""},
   };
   for (const auto &c : cases) {
