@@ -20,7 +20,7 @@ build=$1
 shift
 
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgtest-dev xvfb xdotool dpkg-dev file
-  desktop-file-utils appstream pulseaudio pulseaudio-utils)
+  desktop-file-utils appstream pulseaudio pulseaudio-utils imagemagick)
 $web && packages=(cmake g++ make emscripten chromium)
 $fuzz && packages=(cmake make pkg-config clang libclang-rt-14-dev libsdl2-dev libx11-dev)
 missing=()

@@ -3,7 +3,7 @@
 # by another client, and SIGTERM each end the run like "Programmende" at once, with the
 # statistics saved; only SIGTERM, which asks the program to end, gives exit code 0.
 # Before the signal, F11 without a window manager letterboxes the picture into the
-# window's real size (checked pixel by pixel where ImageMagick's import is there).
+# window's real size (checked pixel by pixel with ImageMagick's import, which the set-up installs).
 # Usage: display_test.sh PROGRAM   (skipped, code 77, without Xvfb or xdotool)
 set -u
 program=$1
