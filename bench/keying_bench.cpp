@@ -10,11 +10,11 @@
 // the same marks rendered at exact stream positions and measured the same way.
 #include "app/desktop.h"
 #include "app/numberfield.h"
-#include "engine/settings.h"
 #include "app/settingswindow.h"
 #include "app/speedpage.h"
 #include "app/startup.h"
 #include "engine/keyer.h"
+#include "engine/settings.h"
 #include "gui/notebook.h"
 #include "platform/audio.h"
 #include "platform/sdl_platform.h"
@@ -34,20 +34,6 @@
 #include <vector>
 
 namespace {
-
-// Sits on the focused path of the settings window, so the Test loop's unit ticks
-// pass it on their way to the window; ends the loop after `units` ticks.
-class NTickLimit : public NView {
-public:
-  explicit NTickLimit(uint32_t units) : NView(MakeRect(0, 0, -1, -1)), Left(units) {
-    Options |= ofSelectable;
-  }
-  void HandleEvent(uint16_t kind, uint16_t data) override {
-    NView::HandleEvent(kind, data); // the tick climbs to the window and sounds a unit
-    if (kind == evMorseTick && --Left == 0) Owner->State |= sfEndModal;
-  }
-  uint32_t Left;
-};
 
 struct NResult {
   bool Ok = false;
@@ -131,19 +117,12 @@ int main() {
               TestText.c_str(), CharPause, SDL_GetCurrentAudioDriver(), rate);
   bool allOk = true;
   for (int16_t tempo : {30, 120, 300}) {
-    auto *window = new NSettingsWindow();
-    desktop->Insert(window);
-    auto *speed = static_cast<NSpeedPage *>(window->Notebook->PageViews(window->Notebook->Tabs));
-    speed->TempoField->DigitText = std::to_string(tempo); // typed, then Enter
-    speed->HandleEvent(evNotify, 2);
-    // Three characters of 20 units, the first starting one unit after the press.
-    window->Insert(new NTickLimit(1 + 60 + 8));
     {
       std::lock_guard<std::mutex> guard(lock);
       captured.clear();
       recording = true;
     }
-    speed->HandleEvent(evCommand, cmTest);
+    SoundSpeedTest(*desktop, tempo);
     // The last edge leaves the device after the output latency.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::vector<int16_t> samples;
@@ -166,7 +145,6 @@ int main() {
                   marks.size());
       allOk = false;
     }
-    delete window;
   }
   std::printf(allOk ? "Every mark and space within 0.1 ms of its ideal length.\n"
                     : "NOT every mark and space within 0.1 ms of its ideal length.\n");

@@ -146,11 +146,10 @@ constexpr double GapSeconds = 0.05;
 // How far ahead the device asks is averaged over blocks of this length; the
 // mapping follows when the mean has moved by more than the step.
 constexpr uint64_t BlockMicros = 2000000;
-constexpr double StepSeconds = 0.001;
+constexpr double StepSeconds = 0.010;
 } // namespace
 
 uint32_t ToneLeadMicros(int sampleRate, int bufferSamples) {
-  constexpr uint32_t LateLoopMicros = 20000;
   return static_cast<uint32_t>(uint64_t(bufferSamples) * 1000000 / sampleRate) + LateLoopMicros;
 }
 
@@ -166,14 +165,17 @@ bool NToneOutput::Click(uint64_t stamp) {
 }
 
 double NToneOutput::PositionOf(uint64_t stamp) const {
-  return (static_cast<double>(stamp) + LeadMicros) * Renderer.SampleRate() / 1e6 + Ahead;
+  return (static_cast<double>(stamp) + LeadMicros) * Renderer.SampleRate() / 1e6 + Ahead + Delay;
 }
 
 void NToneOutput::Anchor(double ahead, uint64_t now) {
   if (Anchored) RestartCount.fetch_add(1);
+  Restarted = Anchored;
   Anchored = true;
   Ahead = ahead;
+  Delay = 0;
   LearnUntil = now + LearnMicros;
+  Learned = false;
   HaveReference = false;
   Drift = 0;
   BlockSum = 0;
@@ -221,26 +223,24 @@ void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
 
   NPending p;
   while (WaitingCount < Waiting.size() && Queue.Pop(p)) Waiting[WaitingCount++] = p;
-  const double end = static_cast<double>(Renderer.Position() + count);
-  size_t due = 0;
   // A change is due when its edge's ramp begins within this buffer.
   auto rampStart = [this](const NPending &c) {
     return PositionOf(c.Stamp) - (c.Click ? 0.0 : Renderer.RampSamples(c.Unit) / 2);
   };
-  while (due < WaitingCount && rampStart(Waiting[due]) < end) ++due;
-  if (due > 0 || now >= LearnUntil) {
-    if (now < LearnUntil) {
-      // A change falls due while the first requests are measured: the mapping
-      // holds from here on. If the stream started too late for the change (a
-      // device that took long to open), the mapping moves as if the change had
-      // been made now, so that it and the ones after it keep their spacing.
-      LearnUntil = now;
-      BlockStart = now;
+  if (now >= LearnUntil) {
+    if (!Learned && !Restarted && WaitingCount > 0 && Renderer.Idle()) {
+      // The stream started too late for the first change (a device that took
+      // long to open): the mapping moves as if the change had been made now,
+      // so that it and the ones after it keep their spacing. (After a gap in
+      // a running stream, late changes sound at once instead.)
       double age = static_cast<double>(now) - static_cast<double>(Waiting[0].Stamp);
-      if (rampStart(Waiting[0]) < static_cast<double>(Renderer.Position()) && Renderer.Idle() &&
-          age > 0 && age < 1e6)
-        Ahead += age * rate / 1e6;
+      if (rampStart(Waiting[0]) < static_cast<double>(Renderer.Position()) && age > 0 && age < 1e6)
+        Delay = age * rate / 1e6;
     }
+    Learned = true;
+    const double end = static_cast<double>(Renderer.Position() + count);
+    size_t due = 0;
+    while (due < WaitingCount && rampStart(Waiting[due]) < end) ++due;
     for (size_t i = 0; i < due; ++i) {
       const NPending &c = Waiting[i];
       if (c.Click) {

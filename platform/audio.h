@@ -123,15 +123,17 @@ uint32_t ToneLeadMicros(int sampleRate, int bufferSamples);
 // taken from the times of the device's requests for samples.
 //
 // The device asks for samples ahead of playing them, and how far ahead jitters
-// with its scheduling (by several milliseconds on a sound server). The mapping
+// with its scheduling (by several milliseconds on a sound server; a new stream
+// starts with a burst of requests that fills the server's buffer). The mapping
 // puts the stream `lead` ahead of the earliest request the device made in its
-// first moments (changes wait until then), so that a change made up to `lead`
+// first 50 ms (changes wait until then), so that a change made up to `lead`
 // late is still rendered in time, and then holds it: every mark and space
 // keeps its length from the first tone on. The mean of how far ahead the device
-// asks is followed in blocks of a few seconds; when it has moved by more than a
-// small step (a device clock that differs from the system's), the mapping moves
-// by that step, but only while the stream has been silent for at least two units
-// (never inside a character). After a gap in the requests (a stalled server, a
+// asks is followed in blocks of two seconds; when it has moved by more than
+// 10 ms (a device clock that differs from the system's: 200 ppm take 50 s for
+// that; the server's own buffer settles by less), the mapping moves by as much,
+// but only while the stream has been silent for at least two units (never
+// inside a character). After a gap in the requests (a stalled server, a
 // suspended machine) the mapping is taken afresh, so that the stream never
 // catches up with a burst of changes.
 //
@@ -175,6 +177,9 @@ private:
   size_t WaitingCount = 0;
   bool Anchored = false;
   uint64_t LearnUntil = 0; // changes wait while the first requests are measured
+  bool Learned = false;    // changes have been rendered since
+  bool Restarted = false;  // anchored afresh after a gap
+  double Delay = 0;        // samples the stream was moved for a device that opened late
   double Ahead = 0;        // how far ahead of the stream the device's earliest request was
   double BlockSum = 0;     // mean of how far ahead the device asks, over a block
   size_t BlockCalls = 0;

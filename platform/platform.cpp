@@ -27,9 +27,11 @@ uint64_t TickTime(uint64_t ticks) {
 
 void NUnitTimeline::Start(uint64_t now, uint32_t micros, volatile uint8_t *flag) {
   Poll(now); // a wait whose deadline has passed counts as elapsed
-  // Continue the timeline only from a wait that elapsed less than a unit ago;
-  // otherwise the loop was held up and catching up would fire a burst of units.
-  bool onTime = Elapsed && now >= DeadlineAt && now - DeadlineAt < micros;
+  // Continue the timeline only from a wait that elapsed less than a unit ago
+  // (or less than a late loop pass ago, which the sound absorbs: a busy machine
+  // holds the loop up that long now and then); otherwise the loop was held up
+  // and catching up would fire a burst of units.
+  bool onTime = Elapsed && now >= DeadlineAt && now - DeadlineAt < std::max(micros, LateLoopMicros);
   uint64_t start = onTime ? DeadlineAt : now;
   Handling = Elapsed; // restarting after an elapsed wait: this unit is handled now
   UnitStart = start;

@@ -137,10 +137,16 @@ std::unique_ptr<NPlatform> CreateProgramPlatform();
 uint64_t TicksAfter(uint64_t micros);
 uint64_t TickTime(uint64_t ticks);
 
+// How late a pass of the program's loop may be, on a busy machine, with the
+// tone changes of a unit: the sound leaves room for it, and the unit timeline
+// catches up on it.
+constexpr uint32_t LateLoopMicros = 20000;
+
 // The one-shot unit interval on an absolute timeline. A wait started right after
 // the previous one elapsed ends `micros` after that deadline, so lateness of the
-// loop never accumulates; one started a whole unit or more after it (the loop was
-// held up) starts a fresh timeline at the moment it is started. The flag is set
+// loop never accumulates; one started a whole unit (and LateLoopMicros) or more
+// after it (the loop was held up) starts a fresh timeline at the moment it is
+// started. The flag is set
 // by Poll, which the backend calls from its entry points.
 class NUnitTimeline {
 public:

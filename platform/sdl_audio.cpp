@@ -40,7 +40,7 @@ bool NSdlAudio::OpenDevice() {
   want.samples = WantedBufferSamples;
   want.callback = Callback;
   want.userdata = this;
-  Output.reset();
+  Close();
   Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (!Device) return false;
@@ -66,7 +66,19 @@ bool NSdlAudio::OpenDevice() {
 void NSdlAudio::Close() {
   if (Device) SDL_CloseAudioDevice(Device);
   Device = 0;
+  if (Output) {
+    ClosedCorrections += Output->Corrections();
+    ClosedRestarts += Output->Restarts();
+  }
   Output.reset();
+}
+
+uint32_t NSdlAudio::Corrections() const {
+  return ClosedCorrections + (Output ? Output->Corrections() : 0);
+}
+
+uint32_t NSdlAudio::Restarts() const {
+  return ClosedRestarts + (Output ? Output->Restarts() : 0);
 }
 
 bool NSdlAudio::Reopen() {

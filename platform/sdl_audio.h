@@ -45,6 +45,10 @@ public:
   // No sound output: no device could be opened, or the open one failed.
   bool Missing() const { return NoOutput; }
   bool DeviceOpen() const { return Device != 0; }
+  // Times the mapping of the streams so far moved to follow a device, and was
+  // taken afresh after a gap in the device's requests.
+  uint32_t Corrections() const;
+  uint32_t Restarts() const;
 
 private:
   static void SDLCALL Callback(void *self, Uint8 *stream, int len);
@@ -61,6 +65,7 @@ private:
   int Rate = 0;
   uint32_t LatencyMicros = 0;
   bool NoOutput = false;
-  uint64_t LastChange = 0; // program time of the last tone change sent
-  uint64_t RetryAt = 0;    // a failed device is tried again from then on
+  uint64_t LastChange = 0;                            // program time of the last tone change sent
+  uint64_t RetryAt = 0;                               // a failed device is tried again from then on
+  uint32_t ClosedCorrections = 0, ClosedRestarts = 0; // of the streams closed
 };

@@ -54,6 +54,7 @@ public:
   void SetCapture(NAudioCapture capture) { Audio.SetCapture(std::move(capture)); }
   int SampleRate() const { return Audio.SampleRate(); }
   bool AudioOpen() const { return Audio.DeviceOpen(); }
+  const NSdlAudio &AudioDevice() const { return Audio; }
 
 private:
   uint64_t Micros() const;
@@ -93,6 +94,7 @@ private:
   NUnitTimeline Timeline;
   uint16_t Tone = 0;
   NSdlAudio Audio{Start};
+  uint64_t IntervalStart = 0; // of the last unit interval
 };
 
 // The program installs the handlers first thing; a platform created without them
@@ -374,7 +376,9 @@ void NSdlPlatform::Pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
   Timeline.Poll(Micros());
-  Audio.Poll(Timeline.Running());
+  // Keying: a unit interval runs, or one started lately (the loop restarts it
+  // after each unit).
+  Audio.Poll(Timeline.Running() || Micros() - IntervalStart < IdleCloseMicros);
 }
 
 uint16_t NSdlPlatform::PollKey() {
@@ -468,6 +472,7 @@ uint32_t NSdlPlatform::TimeSeed() {
 }
 
 void NSdlPlatform::StartInterval(uint32_t micros, volatile uint8_t *flag) {
+  IntervalStart = Micros();
   Timeline.Start(Micros(), micros, flag);
 }
 
@@ -544,6 +549,12 @@ int AudioSampleRate(NPlatform &platform) {
 bool AudioDeviceOpen(NPlatform &platform) {
   NSdlPlatform *p = AsSdl(platform);
   return p && p->AudioOpen();
+}
+
+void AudioMappingMoves(NPlatform &platform, uint32_t &corrections, uint32_t &restarts) {
+  NSdlPlatform *p = AsSdl(platform);
+  corrections = p ? p->AudioDevice().Corrections() : 0;
+  restarts = p ? p->AudioDevice().Restarts() : 0;
 }
 
 uint32_t AudioLatencyMicros(NPlatform &platform) {

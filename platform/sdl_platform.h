@@ -30,6 +30,9 @@ int AudioSampleRate(NPlatform &platform);
 uint32_t AudioLatencyMicros(NPlatform &platform);
 // The audio device is open: it is closed after a silence and opened by a tone.
 bool AudioDeviceOpen(NPlatform &platform);
+// Times the mapping of the audio streams moved to follow a device's clock, and
+// was taken afresh after a gap in the device's requests.
+void AudioMappingMoves(NPlatform &platform, uint32_t &corrections, uint32_t &restarts);
 
 // --- input mapping (used by the backend, testable without a window) ---
 

@@ -293,12 +293,24 @@ std::vector<int16_t> NPulseServer::RecordedSince(size_t from) const {
 
 size_t NPulseServer::Underruns() const {
   std::istringstream log(ReadFile(Dir + "/log"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  // A stream that is closed runs dry just before it is freed: that is its end.
   size_t count = 0;
-  for (std::string line; std::getline(log, line);)
-    if (line.find("Underrun on") != std::string::npos ||
-        line.find("Implicit underrun") != std::string::npos)
-      ++count;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("Underrun on") == std::string::npos &&
+        lines[i].find("Implicit underrun") == std::string::npos)
+      continue;
+    bool end = false;
+    for (size_t k = i + 1; k < lines.size() && k <= i + 10; ++k)
+      end = end || lines[k].find("Freeing input") != std::string::npos;
+    if (!end) ++count;
+  }
   return count;
+}
+
+void NPulseServer::StopRecording() {
+  Stop(Recorder);
 }
 
 double NPulseServer::CpuSeconds() const {

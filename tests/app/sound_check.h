@@ -59,7 +59,10 @@ public:
   // Samples recorded so far, and those recorded from sample `from` on.
   size_t Recorded() const;
   std::vector<int16_t> RecordedSince(size_t from) const;
-  // Underruns of playback streams the server logged so far.
+  // Ends the recording: with nothing playing the server then idles.
+  void StopRecording();
+  // Underruns of playback streams the server logged so far (not counting the
+  // end of a stream that was closed).
   size_t Underruns() const;
   // CPU seconds the server process used so far.
   double CpuSeconds() const;

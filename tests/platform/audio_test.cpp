@@ -153,7 +153,7 @@ struct NDeviceRun {
 };
 
 std::vector<NDeviceRun::NChangeAt> ParisChanges(uint64_t textStart, uint32_t unit) {
-  std::vector<NDeviceRun::NChangeAt> changes = {{1000000, Pitch}, {1050000, 0}};
+  std::vector<NDeviceRun::NChangeAt> changes = {{1100000, Pitch}, {1150000, 0}};
   std::vector<double> edges = ParisEdges(unit);
   for (size_t i = 0; i < edges.size(); ++i)
     changes.push_back({textStart + uint64_t(edges[i]), uint16_t(i % 2 ? 0 : Pitch)});
@@ -209,16 +209,17 @@ TEST(ToneOutput, MarksKeepTheirLengthWithJitteryRequestsAndADriftingDeviceClock)
   }
 }
 
-// A minute of "paris" words at 30 characters per minute on a device that asks
-// like a sound server (jittery, by up to 3 ms). On a device whose clock matches
-// the system clock the mapping never moves: every length is exact. On one that
-// is 200 ppm off, the mapping follows so that the latency stays bounded, and it
-// moves only in the silences between characters.
+// Two minutes of "paris" words at 30 characters per minute on a device that
+// asks like a sound server (jittery, by up to 3 ms). On a device whose clock
+// matches the system clock the mapping never moves: every length is exact. On
+// one that is 200 ppm off (24 ms in two minutes), the mapping follows so that
+// the latency stays within the step it moves by, and it moves only in the
+// silences between characters.
 TEST(ToneOutput, ADriftingDeviceClockIsFollowedOnlyBetweenCharacters) {
   const uint32_t unit = 105263;
   const uint64_t textStart = 1200000;
-  const int words = 11;
-  std::vector<NDeviceRun::NChangeAt> changes = {{1000000, Pitch}, {1050000, 0}};
+  const int words = 22;
+  std::vector<NDeviceRun::NChangeAt> changes = {{1100000, Pitch}, {1150000, 0}};
   std::vector<double> edges; // ideal, microseconds after textStart
   for (int w = 0; w < words; ++w)
     for (double e : ParisEdges(unit)) edges.push_back(e + 50.0 * w * unit);
@@ -241,7 +242,7 @@ TEST(ToneOutput, ADriftingDeviceClockIsFollowedOnlyBetweenCharacters) {
       double heard = 1e6 + crossings[i] * 1e6 / (Rate * factor);
       double latency = heard - double(textStart) - edges[i];
       if (i == 0) firstLatency = latency;
-      EXPECT_NEAR(latency, firstLatency, 2500) << what << ", edge " << i;
+      EXPECT_NEAR(latency, firstLatency, 12000) << what << ", edge " << i;
       if (i == 0) continue;
       double units = std::round((edges[i] - edges[i - 1]) / unit);
       double expected = (edges[i] - edges[i - 1]) * Rate / 1e6;
@@ -288,16 +289,16 @@ TEST(ToneOutput, AChangeThatComesTooLateSoundsAtOnceButAFirstOneMovesTheMapping)
     }
     return peak;
   };
-  // The device opened late for the first change: it sounds a lead after now,
-  // and so does the one made a unit after it.
+  // The device opened late for the first change: after the first requests
+  // were measured (50 ms) it sounds a lead later, and so does the one made a
+  // unit after it.
   out.Change(now - 100000, Pitch, 10526);
   out.Change(now - 100000 + 10526, 0, 10526);
-  EXPECT_EQ(fill(1), 0);
-  EXPECT_EQ(fill(2), 0);
-  EXPECT_GT(fill(8), 1000);
+  EXPECT_EQ(fill(12), 0);
+  EXPECT_GT(fill(10), 1000);
   EXPECT_EQ(fill(40), 0) << "the second change is not lost";
   // Later, a change whose time has long been rendered sounds at once.
-  out.Change(now - 100000, Pitch, 105263);
+  out.Change(now - 300000, Pitch, 105263);
   EXPECT_GT(fill(1), 1000);
 }
 

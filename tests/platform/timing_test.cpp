@@ -68,18 +68,29 @@ TEST_F(NUnitFixture, LatenessOfTheLoopNeverAccumulates) {
   }
 }
 
-TEST_F(NUnitFixture, ALoopHeldUpByAUnitOrMoreStartsAFreshTimeline) {
+TEST_F(NUnitFixture, ALoopHeldUpByAUnitAndALateLoopPassOrMoreStartsAFreshTimeline) {
+  static_assert(Unit < LateLoopMicros);
   struct {
     uint32_t Late;
     bool Continues;
-  } cases[] = {{0, true}, {Unit / 2, true}, {Unit - 1, true}, {Unit, false}, {5 * Unit, false}};
+  } cases[] = {{0, true},
+               {Unit - 1, true},
+               {Unit, true},
+               {LateLoopMicros - 1, true},
+               {LateLoopMicros, false},
+               {5 * Unit, false}};
   for (auto c : cases) {
     P.StartInterval(Unit, &Flag);
     uint64_t deadline = P.Now() + Unit;
     ExpectDeadline(deadline);
     P.Advance(c.Late);
     P.StartInterval(Unit, &Flag);
-    ExpectDeadline(c.Continues ? deadline + Unit : deadline + c.Late + Unit);
+    uint64_t next = c.Continues ? deadline + Unit : deadline + c.Late + Unit;
+    if (next <= P.Now()) {
+      EXPECT_NE(Flag, 0) << c.Late << ": the missed unit follows at once";
+    } else {
+      ExpectDeadline(next);
+    }
     P.CancelInterval();
   }
 }
