@@ -220,7 +220,7 @@ class Trainer {
 }
 
 // Menu entries, top to bottom.
-const MemoryTraining = 0, Settings = 3, Info = 5, Quit = 6;
+const MemoryTraining = 0, TextPractice = 2, Settings = 3, Info = 5, Quit = 6;
 
 async function startAndLook(t) {
   const look = await t.page.evaluate(`(() => {
@@ -271,9 +271,10 @@ async function menuAndInfo(t) {
   await t.waitFrame('desktop', true, 'closing Info again');
 }
 
-// The settings window's "Test" at each speed, measured on the samples of the
-// page's audio graph: every mark and space within one sample of its length.
-async function keying(t) {
+// A recorder on the page's audio graph, after its sound node: __t.recording
+// switches it on, __t.takeRecording() gives what it took as 16-bit samples.
+async function recordSound(t) {
+  if (await t.page.evaluate('!!__t.takeRecording')) return;
   await t.page.evaluate(`(() => {
     const s = Module.zirpelSound;
     const tap = s.context.createScriptProcessor(4096, 1, 1);
@@ -299,6 +300,12 @@ async function keying(t) {
       return btoa(text);
     };
   })()`);
+}
+
+// The settings window's "Test" at each speed, measured on the samples of the
+// page's audio graph: every mark and space within one sample of its length.
+async function keying(t) {
+  await recordSound(t);
   const rate = await t.page.evaluate('Module.zirpelSound.context.sampleRate');
   const results = [];
   for (const tempo of [30, 120, 300]) {
@@ -428,6 +435,44 @@ async function files(t, downloads) {
   check(same(await t.stored('/zirpel/Texte/abgelegt.txt'), [97, 98, 99]), 'a dropped text is kept');
 }
 
+// "Text üben" finds the added texts in their folder through the file
+// dialog, and sounds the one chosen.
+async function textFromFolder(t) {
+  await t.move(60, 40);
+  await sleep(50);
+  await t.menu(60, 40, TextPractice);
+  await sleep(300);
+  const win = await t.diff('before menu');
+  check(win.x2 - win.x1 === 259, 'the text practice window is 260 pixels wide: ' + JSON.stringify(win));
+  await t.snap('text window');
+  await t.click(win.x1 + 30, win.y1 + 45); // "Durchsuchen..."
+  await sleep(400);
+  await t.snap('dialog');
+  await t.click(184, 106); // "Texte" below the current folder, /zirpel
+  await sleep(100);
+  await t.click(184, 106);
+  await sleep(400);
+  check((await t.diff('dialog')).count > 0, 'the folder "Texte" opens');
+  await t.click(28, 46); // the first text in it
+  await sleep(100);
+  await t.click(180, 184); // OK
+  await sleep(400);
+  await recordSound(t);
+  await t.page.evaluate('__t.recording = true');
+  await t.click(win.x1 + 25, win.y1 + 161); // "Start"
+  await sleep(2500);
+  const samples = new Int16Array(Buffer.from(await t.page.evaluate('__t.takeRecording()'), 'base64').buffer.slice(0));
+  const rate = await t.page.evaluate('Module.zirpelSound.context.sampleRate');
+  const marks = findEdges(samples, rate, 1000).rise.length;
+  check(marks >= 3, 'the chosen text sounds: ' + marks + ' marks');
+  // The short text has ended: its solution window is dismissed, the window closed.
+  await t.click(231, 188); // "Abbruch"
+  await sleep(300);
+  await t.click(win.x1 + 8, win.y1 + 6);
+  await t.move(60, 40);
+  await t.waitFrame('before menu', true, 'closing the text practice');
+}
+
 // Full screen by key and by button; "Programmende" saves and leaves a page
 // that offers a new start.
 async function fullScreenAndEnd(t) {
@@ -497,6 +542,7 @@ async function main() {
       ['training run', () => trainingRun(t)],
       ['kept in the browser', () => keeping(t, url, downloads)],
       ['import and texts', () => files(t, downloads)],
+      ['text from the added folder', () => textFromFolder(t)],
       ['full screen, Programmende', () => fullScreenAndEnd(t)],
       ['storage denied', () => noStorage(browser, url, downloads)],
     ];
