@@ -403,21 +403,30 @@ async function files(t, downloads) {
   await t.page.waitFor(`document.getElementById('message').textContent.includes('zu gro')`);
   check(same(await t.file('/zirpel/ZIRPEL.STS'), before), 'a file far too large is not taken');
 
-  const damaged = before.slice(0, 10); // the speed test text and three numbers
-  const broken = path.join(downloads, 'kaputt.sts');
-  fs.writeFileSync(broken, Buffer.from(damaged));
-  const reloaded = t.page.event('Page.loadEventFired');
-  await t.choose('import-file', [broken]);
-  await reloaded;
-  check(t.page.dialogs.some(d => d.includes('ersetzt')), 'the import asks before it replaces');
-  await t.open(null);
-  check(same(await t.file('/zirpel/ZIRPEL.STS'), damaged), 'the imported file is ZIRPEL.STS');
-  await startAndLook(t);
-  const repaired = await t.exportStats(downloads);
-  const f = statsFields(repaired);
-  check(f.complete && f.tempo === 300 && f.answers === 0,
-        'the damaged file was loaded as far as it is sound: ' + JSON.stringify(f));
-  check(same(await t.file('/zirpel/ZIRPEL.BAK'), damaged), 'the damaged file is kept as ZIRPEL.BAK');
+  // Each import replaces the file and starts the page again; the program's
+  // loader takes what is sound, the next save keeps the import as ZIRPEL.BAK.
+  let noise = 12345;
+  const imports = [
+    { name: 'cut', bytes: before.slice(0, 10), tempo: 300 }, // the test text and three numbers
+    { name: 'noise', bytes: Array.from({ length: 4000 }, () => (noise = (noise * 1103515245 + 12345) >>> 0) >>> 24) },
+    { name: 'empty', bytes: [], tempo: 30 }, // nothing in it: the defaults
+  ];
+  for (const imp of imports) {
+    const file = path.join(downloads, imp.name + '.sts');
+    fs.writeFileSync(file, Buffer.from(imp.bytes));
+    const reloaded = t.page.event('Page.loadEventFired');
+    await t.choose('import-file', [file]);
+    await reloaded;
+    check(t.page.dialogs.some(d => d.includes('ersetzt')), 'the import asks before it replaces');
+    await t.open(null);
+    check(same(await t.file('/zirpel/ZIRPEL.STS'), imp.bytes), imp.name + ': the imported file is ZIRPEL.STS');
+    await startAndLook(t);
+    const repaired = statsFields(await t.exportStats(downloads));
+    check(repaired.complete && (imp.tempo === undefined || repaired.tempo === imp.tempo),
+          imp.name + ': loaded as far as it is sound, saved whole: ' + JSON.stringify(repaired));
+    check(same(await t.file('/zirpel/ZIRPEL.BAK'), imp.bytes), imp.name + ': kept as ZIRPEL.BAK');
+    check(t.page.errors.length === 0, imp.name + ': errors on the page: ' + t.page.errors.join('; '));
+  }
 
   const text = path.join(downloads, 'Übung.txt');
   fs.writeFileSync(text, 'Grüße aus dem Browser\n');
