@@ -138,12 +138,13 @@ int main() {
           continue;
         }
         worst = std::max(worst, k.Worst());
+        std::vector<int16_t> copy;
         {
-          std::lock_guard guard(lock);
-          NKeying h =
-              MeasureVvv(FindEdges(handed, AudioSampleRate(*platform), TonePitch), UnitMicros);
-          worstHanded = std::max(worstHanded, h.Ok ? h.Worst() : 1e9);
+          std::lock_guard guard(lock); // held briefly: the audio thread waits for it
+          copy.swap(handed);
         }
+        NKeying h = MeasureVvv(FindEdges(copy, AudioSampleRate(*platform), TonePitch), UnitMicros);
+        worstHanded = std::max(worstHanded, h.Ok ? h.Worst() : 1e9);
         scaleMin = std::min(scaleMin, k.ScalePpm);
         scaleMax = std::max(scaleMax, k.ScalePpm);
       }

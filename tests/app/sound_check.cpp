@@ -19,8 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
-#include <spawn.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -82,22 +82,27 @@ public:
   uint32_t Left;
 };
 
+// Runs a program with stdout and stderr sent to files; it ends with the
+// process that started it, also when that one is killed.
 pid_t Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env,
             const std::string &out, const std::string &err) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   std::vector<char *> argv, envp;
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   for (char **e = environ; *e; ++e) envp.push_back(*e);
   for (const std::string &e : env) envp.push_back(const_cast<char *>(e.c_str()));
   envp.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  return rc == 0 ? pid : 0;
+  const pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid != 0) return pid > 0 ? pid : 0;
+  // The child: only calls that are safe after fork in a threaded process.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);
+  int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int e = open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
 }
 
 void Stop(pid_t &pid) {
@@ -230,7 +235,7 @@ bool NPulseServer::Start(std::string &why) {
                   "module-native-protocol-unix auth-anonymous=1 socket=" + Dir + "/native"},
                  env, "/dev/null", Dir + "/log");
   if (!Server) {
-    why = "pulseaudio cannot be run (package pulseaudio not installed?)";
+    why = "no process could be started";
     return false;
   }
   sockaddr_un addr = {};
@@ -240,7 +245,9 @@ bool NPulseServer::Start(std::string &why) {
     int status;
     if (waitpid(Server, &status, WNOHANG) == Server) {
       Server = 0;
-      why = "pulseaudio ended at start: " + ReadFile(Dir + "/log").substr(0, 2000);
+      why = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                ? "pulseaudio cannot be run (package pulseaudio not installed?)"
+                : "pulseaudio ended at start: " + ReadFile(Dir + "/log").substr(0, 2000);
       return false;
     }
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -257,7 +264,7 @@ bool NPulseServer::Start(std::string &why) {
                     "--format=s16le", "--channels=1", "--rate=48000", "--latency-msec=10"},
                    {}, Dir + "/monitor.raw", Dir + "/parec.log");
   if (!Recorder) {
-    why = "parec cannot be run (package pulseaudio-utils not installed?)";
+    why = "no process could be started";
     return false;
   }
   // An idle null sink renders in long blocks and takes up a short latency only
@@ -271,7 +278,12 @@ bool NPulseServer::Start(std::string &why) {
     last = now;
   }
   if (steady < 10) {
-    why = "the null sink's monitor did not record: " + ReadFile(Dir + "/parec.log");
+    int status;
+    bool missing = waitpid(Recorder, &status, WNOHANG) == Recorder && WIFEXITED(status) &&
+                   WEXITSTATUS(status) == 127;
+    if (missing) Recorder = 0;
+    why = missing ? "parec cannot be run (package pulseaudio-utils not installed?)"
+                  : "the null sink's monitor did not record: " + ReadFile(Dir + "/parec.log");
     return false;
   }
   return true;

@@ -15,6 +15,12 @@
 #include <memory>
 #include <thread>
 
+// The PulseAudio client library keeps a small allocation of its own to the
+// end of the process; the leak checker of the sanitizer build skips it.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libpulse.so\n";
+}
+
 namespace {
 
 TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
