@@ -101,11 +101,19 @@ void LoadStatsFile(const std::filesystem::path &directory) {
   // From here on every way of ending saves what was recorded.
   SaveBeforeExit = SaveStatisticsBeforeExit;
   InstallTerminateSave();
-  if (const int err = ProbeStatsFile())
+  if (const int err = ProbeStatsFile()) {
     StatsNotice = "ZIRPEL.STS kann in" + where + "nicht geschrieben werden (" +
                   std::generic_category().message(err) +
                   "). Was Sie jetzt \x81"
                   "ben, geht am Ende verloren.";
+  } else if (StatsNeedBackup) {
+    // Told now, not found out later in the statistics window: what could not be read
+    // is not lost, the save at the end keeps the original beside the new file.
+    StatsNotice = "ZIRPEL.STS in" + where +
+                  "war besch\x84"
+                  "digt und wurde nur zum Teil gelesen. Beim Speichern bleibt das Original als "
+                  "ZIRPEL.BAK erhalten.";
+  }
 }
 
 const std::string &StatsFileNotice() {

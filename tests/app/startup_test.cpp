@@ -195,6 +195,24 @@ TEST_F(StartupTest, ASecondCopyInTheSameDirectorySaysSoAndDoesNotSave) {
   EXPECT_TRUE(fs::exists("ZIRPEL.STS"));
 }
 
+TEST_F(StartupTest, ADamagedFileIsToldAtTheStartAndKeptAtTheEnd) {
+  StartModules();
+  LoadStatsFile();
+  AddTest(40, 20, 0x15);
+  SaveStatsFile();
+  const auto size = fs::file_size("ZIRPEL.STS");
+  fs::resize_file("ZIRPEL.STS", size - 3);
+  StartModules();
+  LoadStatsFile();
+  EXPECT_NE(StatsFileNotice().find("besch\x84"
+                                   "digt und wurde nur zum Teil gelesen"),
+            std::string::npos);
+  SaveStatsFile();
+  EXPECT_EQ(fs::file_size("ZIRPEL.BAK"), size - 3);
+  LoadStatsFile(); // the new file is whole again
+  EXPECT_EQ(StatsFileNotice(), "");
+}
+
 // Runs LoadStatsFile as a user for whom permissions count (root's writes ignore them)
 // and prints the notice on standard error.
 void LoadAsOrdinaryUser() {
