@@ -52,17 +52,18 @@ void NMainDesktop::RunCommand(uint16_t code) {
   }
 }
 
+const char *const NoSoundText =
+    "Keine Tonausgabe: es ist kein Audioger\x84t da,\roder es ist ausgefallen.";
+
 void NMainDesktop::Execute() {
   NModalScope scope(this);
   if (!scope.Entered) return;
-  static bool told = false;
   BeginModal();
   while (ModalRunning()) {
     ModalPass();
-    if (!told && Platform->NoSoundOutput()) {
-      told = true;
-      MessageBox(0, "Keine Tonausgabe: es ist kein Audioger\x84t da,\roder es ist ausgefallen.",
-                 nullptr, ButtonsOK);
+    if (!ToldNoSound && Platform->NoSoundOutput()) {
+      ToldNoSound = true;
+      MessageBox(0, NoSoundText, nullptr, ButtonsOK);
     }
   }
 }

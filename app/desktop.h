@@ -16,6 +16,9 @@ constexpr uint16_t cmStatistics = 5;
 constexpr uint16_t cmInfo = 6;
 constexpr uint16_t cmQuit = 7;
 
+// Told once when the platform has no sound output.
+extern const char *const NoSoundText;
+
 class NMainDesktop : public NDesktop {
 public:
   // The whole screen in a yellow and grey checker.
@@ -26,6 +29,7 @@ public:
   void RunCommand(uint16_t code);
   // The desktop's loop; tells the user once when there is no sound output.
   void Execute() override;
+  bool ToldNoSound = false;
 };
 
 // Creates the main desktop, runs its loop until "Programmende" (or the user closes

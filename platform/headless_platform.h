@@ -73,6 +73,7 @@ public:
   // --- simulated machine ---
   bool DisplayAvailable = true; // OpenGraphics fails when false
   bool MouseAvailable = true;
+  bool SoundMissing = false;  // NoSoundOutput
   uint32_t OutputLatency = 0; // what ToneLatencyMicros reports
 
   // --- NPlatform ---
@@ -90,6 +91,7 @@ public:
   void Click() override;
   uint32_t ToneLatencyMicros() override { return OutputLatency; }
   bool MousePresent() override { return MouseAvailable; }
+  bool NoSoundOutput() override { return SoundMissing; }
   void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
   void SetMousePosition(int16_t x, int16_t y) override;
   void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;

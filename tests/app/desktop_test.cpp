@@ -105,8 +105,10 @@ protected:
     NRect Bounds;
     int OkX = 0, OkY = 0;
   };
-  NInfoBox InfoBox() {
-    NMessageBox box(0, "Meldung", "  Zirpel V1.0", GuiImages[9], ButtonsOK);
+  NInfoBox InfoBox() { return BoxOf("  Zirpel V1.0", GuiImages[9]); }
+  // The same for a message box with this text and icon.
+  NInfoBox BoxOf(const std::string &text, const uint8_t *icon) {
+    NMessageBox box(0, "Meldung", text, icon, ButtonsOK);
     NInfoBox info{box.Bounds};
     for (NView *c = box.Children; c; c = c->Next)
       if (auto *b = dynamic_cast<NButton *>(c); b && b->Command == FirstButtonCommand) {
@@ -229,6 +231,22 @@ TEST_F(DesktopTest, InfoShowsTheMessageBoxUntilOkAndRestoresTheScreen) {
   EXPECT_TRUE(Desk->ModalRunning());
   EXPECT_EQ(Windows(), 0);
   EXPECT_TRUE(Screen() == before);
+}
+
+TEST_F(DesktopTest, WithoutSoundOutputTheDesktopSaysSoOnce) {
+  Machine.SoundMissing = true;
+  const NInfoBox box = BoxOf(NoSoundText, nullptr);
+  const int title = (box.Bounds.Y1 + 8) * 320 + box.Bounds.X1 + 3;
+  Machine.SnapshotAt(200000);
+  Click(500000, box.OkX, box.OkY);
+  Machine.ScriptMouse(700000, 40, 30, 0);
+  ChooseFromMenu(2000000, 7);
+  Machine.QuitWhenScriptDone(10000000);
+  Desk->Execute();
+  ASSERT_TRUE(Machine.Snapped);
+  EXPECT_EQ(Machine.Snapshot[title], 4) << "the box is shown over the desktop";
+  EXPECT_NE(Screen()[title], 4) << "and gone after OK, not shown again";
+  EXPECT_LT(Machine.Now(), 3000000u) << "the desktop went on after OK";
 }
 
 TEST_F(DesktopTest, ProgrammendeEndsTheDesktopLoop) {
