@@ -371,9 +371,13 @@ void NWebPlatform::SendTone(uint16_t hz) {
   Output->Change(stamp, hz, Timeline.UnitLength());
 }
 
+// A paused node starts again with a fresh stream, as a device opened anew, so
+// that the first change after the pause keeps its spacing to the next ones.
 void NWebPlatform::WakeSound() {
   LastChange = Micros();
-  if (std::exchange(SoundPaused, false)) PauseSound(0);
+  if (!std::exchange(SoundPaused, false)) return;
+  Output = std::make_unique<NToneOutput>(Output->SampleRate(), Output->Lead());
+  PauseSound(0);
 }
 
 void NWebPlatform::ToneOn(uint16_t hz) {

@@ -105,12 +105,15 @@ var Module = (() => {
   start.addEventListener('click', begin);
 
   // --- files ---
+  // Told once, and it stays in view.
   function storageLost() {
-    if (!storage && storageTold) return;
     storage = false;
+    if (storageTold) return;
     storageTold = true;
-    tell('Dieser Browser bewahrt keine Dateien auf: die Statistik geht beim Schlie\u00dfen ' +
-         'verloren. Mit \u201eStatistik exportieren\u201c l\u00e4sst sie sich sichern.', true);
+    const warning = $('warning');
+    warning.textContent = 'Dieser Browser bewahrt keine Dateien auf: die Statistik geht beim ' +
+      'Schlie\u00dfen verloren. Mit \u201eStatistik exportieren\u201c l\u00e4sst sie sich sichern.';
+    warning.hidden = false;
   }
 
   // Writes what changed in the home folder to IndexedDB (in one transaction);

@@ -269,6 +269,19 @@ async function menuAndInfo(t) {
   await t.click(160, box.y2 - 14);
   await t.move(60, 40);
   await t.waitFrame('desktop', true, 'closing Info again');
+
+  // A request for the context menu without a right press (the menu key): the
+  // main menu at the pointer, chosen by the next click.
+  await sleep(1000);
+  await t.page.evaluate(`canvas.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }))`);
+  await t.waitFrame('desktop', false, 'the menu from the menu key');
+  await t.click(75, 40 + 11 + 12 * Info);
+  await sleep(300);
+  const third = await t.diff('desktop');
+  check(third.x2 - third.x1 > 60 && third.y2 - third.y1 > 30, 'the click chose Info: ' + JSON.stringify(third));
+  await t.click(160, box.y2 - 14);
+  await t.move(60, 40);
+  await t.waitFrame('desktop', true, 'closing Info a third time');
 }
 
 // A recorder on the page's audio graph, after its sound node: __t.recording
@@ -510,22 +523,28 @@ async function fullScreenAndEnd(t) {
   check(await t.page.evaluate('Module.zirpelSaves || 0') === saves, 'the end saved by itself');
 }
 
-// A browser that keeps no files (storage denied): the program runs, says so
-// once, and the export still works.
+// A browser that keeps no files (storage denied, or full at the first save):
+// the program runs, the page says so, and the export still works.
 async function noStorage(browser, url, downloads) {
-  const page = await browser.newPage();
-  await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `Object.defineProperty(window,
-    'indexedDB', { value: { open() { throw new DOMException('denied', 'SecurityError'); } } });` });
-  const t = new Trainer(page);
-  await t.open(url);
-  const message = await page.evaluate(`document.getElementById('message').textContent`);
-  check(message.includes('bewahrt keine Dateien'), 'the page says that nothing is kept: ' + message);
-  await startAndLook(t);
-  const exported = await t.exportStats(downloads);
-  check(statsFields(exported).complete, 'the export works without storage');
-  check(page.errors.length === 0, 'errors on the page without storage: ' + page.errors.join('; '));
-  await browser.send('Target.closeTarget', { targetId: page.targetId });
+  const cases = [
+    ['denied', `Object.defineProperty(window, 'indexedDB', { value: {
+       open() { throw new DOMException('denied', 'SecurityError'); } } });`],
+    ['full', `IDBObjectStore.prototype.put = function () {
+       throw new DOMException('full', 'QuotaExceededError'); };`],
+  ];
+  for (const [name, source] of cases) {
+    const page = await browser.newPage();
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source });
+    const t = new Trainer(page);
+    await t.open(url);
+    await startAndLook(t);
+    const exported = await t.exportStats(downloads);
+    check(statsFields(exported).complete, name + ': the export works');
+    const message = await page.evaluate(`document.getElementById('warning').textContent`);
+    check(message.includes('bewahrt keine Dateien'), name + ': the page says that nothing is kept: ' + message);
+    check(page.errors.length === 0, name + ': errors on the page: ' + page.errors.join('; '));
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+  }
 }
 
 async function main() {
