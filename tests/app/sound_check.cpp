@@ -325,6 +325,11 @@ void NPulseServer::StopRecording() {
   Stop(Recorder);
 }
 
+void NPulseServer::StopServer() {
+  Stop(Recorder);
+  Stop(Server);
+}
+
 double NPulseServer::CpuSeconds() const {
   // utime and stime are fields 14 and 15 of /proc/PID/stat, in clock ticks.
   std::string stat = ReadFile("/proc/" + std::to_string(Server) + "/stat");

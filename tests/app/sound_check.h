@@ -61,6 +61,8 @@ public:
   std::vector<int16_t> RecordedSince(size_t from) const;
   // Ends the recording: with nothing playing the server then idles.
   void StopRecording();
+  // Ends the server (as if it crashed or was shut down).
+  void StopServer();
   // Underruns of playback streams the server logged so far (not counting the
   // end of a stream that was closed).
   size_t Underruns() const;

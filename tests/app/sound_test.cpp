@@ -64,4 +64,27 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
   Platform = nullptr;
 }
 
+TEST(Sound, AServerThatGoesAwayLeavesTheProgramRunningWithoutSound) {
+  NPulseServer server;
+  std::string why;
+  if (!server.Start(why)) GTEST_SKIP() << "no PulseAudio server: " << why;
+  setenv("PULSE_SERVER", server.Address().c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::unique_ptr<NPlatform> p = CreateSdlPlatform();
+  ASSERT_NE(p, nullptr);
+  p->ToneOn(600);
+  ASSERT_FALSE(p->NoSoundOutput());
+  server.StopServer();
+  for (uint64_t end = p->NowMicros() + 5000000; p->NowMicros() < end && !p->NoSoundOutput();)
+    p->IdleWait();
+  EXPECT_TRUE(p->NoSoundOutput());
+  // Tones go on being asked for; the program keeps running.
+  p->ToneOff();
+  p->ToneOn(600);
+  p->Click();
+  EXPECT_FALSE(p->QuitRequested());
+  EXPECT_TRUE(p->OpenGraphics());
+}
+
 } // namespace
