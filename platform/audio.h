@@ -177,9 +177,9 @@ private:
   size_t WaitingCount = 0;
   bool Anchored = false;
   uint64_t LearnUntil = 0; // changes wait while the first requests are measured
-  bool Learned = false;    // changes have been rendered since
+  bool Learned = false;    // the first requests have been measured
   bool Restarted = false;  // anchored afresh after a gap
-  double Delay = 0;        // samples the stream was moved for a device that opened late
+  double Delay = 0;        // samples the stream was moved by for a first change too late
   double Ahead = 0;        // how far ahead of the stream the device's earliest request was
   double BlockSum = 0;     // mean of how far ahead the device asks, over a block
   size_t BlockCalls = 0;
@@ -187,7 +187,6 @@ private:
   bool HaveReference = false; // the first block's mean, moved with every correction
   double Reference = 0, Drift = 0;
   uint32_t SilentUnit = 0; // unit of the change that silenced the stream
-  uint64_t SilentFrom = 0; // stream position from which nothing sounded
   std::atomic<bool> Silent{true};
   std::atomic<uint32_t> CorrectionCount{0}, RestartCount{0};
 };

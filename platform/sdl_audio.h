@@ -1,6 +1,6 @@
 // The SDL2 backend's audio device: the default output, fed with the tone stream
 // (NToneOutput) from SDL's audio thread. The device is open only while it is
-// needed: after a silence of IdleCloseMicros (with no unit interval running) it
+// needed: after a silence of IdleCloseMicros (with no unit interval started) it
 // is closed, so that a sound server carries nothing, and the next tone opens it
 // again. A device that is missing or fails leaves the program running silently.
 #pragma once
@@ -33,7 +33,7 @@ public:
   void Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros);
   void Click(uint64_t stamp);
   // Called by the program's loop: notices a failed device and closes an idle
-  // one (not while keying, i.e. while a unit interval runs).
+  // one (not while keying: while unit intervals run).
   void Poll(bool keying);
   void SetCapture(NAudioCapture capture);
 
