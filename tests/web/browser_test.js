@@ -58,6 +58,15 @@ const PageHelpers = `window.__t = {
   file(name) {
     try { return Array.from(FS.readFile(name)); } catch (e) { return null; }
   },
+  // Lowest row of a box centred on the desktop: where the middle column stops
+  // repeating the desktop's pattern (8 pixels wide) of the left edge; -1 for none.
+  boxBottom() {
+    const d = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    for (let y = 199; y >= 0; --y)
+      for (let c = 0; c < 3; ++c)
+        if (d[(y * 320 + 160) * 4 + c] !== d[y * 320 * 4 + c]) return y;
+    return -1;
+  },
   flushed() { return new Promise(resolve => Module.zirpelFlush(resolve)); },
   // A file as the browser's storage holds it.
   stored(name) {
@@ -434,6 +443,11 @@ async function files(t, downloads) {
     await t.open(null);
     check(same(await t.file('/zirpel/ZIRPEL.STS'), imp.bytes), imp.name + ': the imported file is ZIRPEL.STS');
     await startAndLook(t);
+    // The program tells that the file was damaged; its box is closed with OK.
+    const bottom = await t.page.waitFor('__t.boxBottom() >= 0 ? __t.boxBottom() + 1 : 0') - 1;
+    await t.click(160, bottom - 21);
+    await t.move(60, 40);
+    await t.page.waitFor('__t.boxBottom() < 0');
     const repaired = statsFields(await t.exportStats(downloads));
     check(repaired.complete && (imp.tempo === undefined || repaired.tempo === imp.tempo),
           imp.name + ': loaded as far as it is sound, saved whole: ' + JSON.stringify(repaired));
