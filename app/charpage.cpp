@@ -15,7 +15,8 @@ constexpr uint16_t SetEdited = 1, ComboChosen = 2;
 
 } // namespace
 
-NCharSetPage::NCharSetPage(const NRect &bounds) : NView(bounds), SetText(CharSet) {
+NCharSetPage::NCharSetPage(const NRect &bounds)
+    : NView(bounds), SetText(CharSet), SetSeen(SetText) {
   uint16_t font = UiFont();
   Insert(new NLabel(5, 10, "Verwendete Zeichen:", font));
   Insert(new NInputLine(MakeRect(5, 21, 279, 36), 255, &SetText, true, SetEdited));
@@ -30,11 +31,16 @@ NCharSetPage::NCharSetPage(const NRect &bounds) : NView(bounds), SetText(CharSet
 
 void NCharSetPage::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evNotify && data == SetEdited) {
+    // The line reports also when its editing ends without a change; its old text
+    // must not then undo what another settings window set meanwhile.
+    if (SetText == SetSeen) return;
     CharSet = FilterSet(SetText);
+    SetSeen = SetText;
   } else if (kind == evNotify && data == ComboChosen) {
     // A press on an empty list selects nothing; there is no entry to take then.
     if (ComboList->Selected < 0) return;
     SetText = CharSetTexts->StringAt(ComboList->Selected);
+    SetSeen = SetText;
     CharSet = FilterSet(SetText);
     State |= sfRedraw;
   } else if (kind == evCommand && data == cmSaveCombo) {

@@ -25,4 +25,6 @@ public:
 private:
   void SaveCombination();
   void DeleteCombination();
+
+  std::string SetSeen; // SetText as the page last showed or read it
 };

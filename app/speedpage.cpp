@@ -12,6 +12,16 @@ namespace {
 // Notification codes of the page's fields.
 constexpr uint16_t ScaleEdited = 1, TempoEdited = 2, PauseEdited = 3;
 
+// Reads field into setting when its text differs from what the page last showed or
+// read (seen). A field reports also when its editing ends without a change; its old
+// text must not then undo what another settings window set meanwhile.
+void ReadChanged(NNumberField *field, std::string &seen, int16_t &setting) {
+  if (field->DigitText == seen) return;
+  setting = field->Value();
+  seen = field->DigitText;
+  PrepareTiming();
+}
+
 } // namespace
 
 NSpeedPage::NSpeedPage(const NRect &bounds) : NView(bounds) {
@@ -27,6 +37,8 @@ NSpeedPage::NSpeedPage(const NRect &bounds) : NView(bounds) {
                                 1, 1, 9, PauseEdited);
   Insert(PauseField);
   Insert(new NButton(5, 135, "Test", cmTest));
+  TempoSeen = TempoField->DigitText;
+  PauseSeen = PauseField->DigitText;
 }
 
 void NSpeedPage::HandleEvent(uint16_t kind, uint16_t data) {
@@ -34,12 +46,10 @@ void NSpeedPage::HandleEvent(uint16_t kind, uint16_t data) {
     PrepareTiming(); // also shows the normalised text
     State |= sfRedraw;
   } else if (kind == evNotify && data == TempoEdited) {
-    Tempo = TempoField->Value();
-    PrepareTiming();
+    ReadChanged(TempoField, TempoSeen, Tempo);
     State |= sfRedraw;
   } else if (kind == evNotify && data == PauseEdited) {
-    CharPause = PauseField->Value();
-    PrepareTiming();
+    ReadChanged(PauseField, PauseSeen, CharPause);
     State |= sfRedraw;
   } else if (kind == evCommand && data == cmTest) {
     RunSettingsTest(this);

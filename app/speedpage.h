@@ -5,6 +5,7 @@
 #include "gui/view.h"
 
 #include <cstdint>
+#include <string>
 
 class NNumberField;
 
@@ -19,6 +20,10 @@ public:
 
   NNumberField *TempoField;
   NNumberField *PauseField;
+
+private:
+  // Each field's text as the page last showed or read it.
+  std::string TempoSeen, PauseSeen;
 };
 
 // Test: sounds TestText from its beginning at the current settings in the loop of

@@ -565,3 +565,43 @@ TEST_F(SettingsWindowTest, AValueStillBeingTypedTakesEffectWhenTheWindowCloses) 
 }
 
 } // namespace
+
+// A window whose fields still show older values leaves a setting made in another
+// window alone when its editing ends without a change (closing it, another tab).
+TEST_F(SettingsWindowTest, AFieldLeftUnchangedKeepsWhatAnotherWindowSet) {
+  struct Case {
+    const char *name;
+    int tab;
+    NPoint field;
+    std::string set; // the settings after "5" was typed in the second window
+    int16_t tempo, pause;
+  };
+  for (const Case &c :
+       {Case{"pause", 0, {40, 113}, "et", 30, 5}, Case{"tempo", 0, {40, 73}, "et", 5, 10},
+        Case{"characters", 2, {100, 28}, "5", 30, 10}}) {
+    SCOPED_TRACE(c.name);
+    CharSet = "et";
+    Tempo = 30;
+    CharPause = 10;
+    NSettingsWindow *a = Open();
+    if (c.tab != 0) Click(Header(a, c.tab));
+    Run();
+    NSettingsWindow *b = Open();
+    if (c.tab != 0) Click(Header(b, c.tab));
+    Retype(PageAt(b, c.field.X, c.field.Y), "5", 2);
+    Key(KeyEnter);
+    Click(CloseBox(b));
+    Run();
+    EXPECT_EQ(CharSet, c.set);
+    EXPECT_EQ(Tempo, c.tempo);
+    EXPECT_EQ(CharPause, c.pause);
+    Click(PageAt(a, c.field.X, c.field.Y)); // into a's field again, nothing typed
+    Click(Header(a, (c.tab + 1) % 3));      // a's editing ends here
+    Click(CloseBox(a));
+    Run();
+    EXPECT_EQ(Desk->Children, nullptr);
+    EXPECT_EQ(CharSet, c.set);
+    EXPECT_EQ(Tempo, c.tempo);
+    EXPECT_EQ(CharPause, c.pause);
+  }
+}
