@@ -98,16 +98,13 @@ public:
   // Sound, started by the page after a user gesture.
   int16_t *StartAudio(int sampleRate, double outputSeconds);
   void FillAudio(int count);
+  // The page's context-menu request.
+  void RightClick();
 
 private:
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent *e, void *self);
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *self);
   void Button(bool down, int button, bool ctrl);
-
-public:
-  void RightClick();
-
-private:
   uint64_t Micros() const;
   void Arrived();
   void SendTone(uint16_t hz);
@@ -122,9 +119,9 @@ private:
   std::deque<uint16_t> Keys;
   NMouseQueue Mouse;
   uint8_t Held = 0; // buttons held as the events told
-  // A quick right click without a move (a touchpad's two-finger click) that opened a menu holds
-  // its release back until the next press, which chooses the entry under the
-  // pointer; that press and its release go nowhere else.
+  // A quick right click without a move (a touchpad's two-finger click) that
+  // opened a menu holds its release back until the next press, which chooses the
+  // entry under the pointer; that press and its release go nowhere else.
   bool RightHeldBack = false;
   uint8_t Swallowed = 0; // buttons whose release is not passed on
   double RightDownAt = 0;
