@@ -1,11 +1,10 @@
-// The keying through a real sound server: a private PulseAudio daemon with a
-// null sink, its monitor recorded, the speed page's "Test" ("vvv", default
-// pause) at 30, 120 and 300 characters per minute over several runs, on an
-// otherwise idle machine and with every core kept busy. Prints per speed the
-// worst deviation of any mark or space from its ideal length (at time scale 1),
-// the fitted time scale of the edges, runs that did not decode and the
-// server's underruns; then the CPU use of the program and of the server while
-// the program idles, with the device kept open and after it closed.
+// The keying through a real sound server: a private PulseAudio daemon (or
+// PipeWire, see main) with a null sink, its monitor recorded, the speed page's "Test" ("vvv",
+// default pause) at 30, 120 and 300 characters per minute over several runs, on an otherwise idle
+// machine and with every core kept busy. Prints per speed the worst deviation of any mark or space
+// from its ideal length (at time scale 1), the fitted time scale of the edges, runs that did not
+// decode and the server's underruns; then the CPU use of the program and of the server while the
+// program idles, with the device kept open and after it closed.
 //
 // Video: the X display when DISPLAY is set (an idle program in a real window),
 // SDL's dummy driver otherwise.
@@ -79,15 +78,26 @@ void MeasureIdle(NPlatform &p, NPulseServer &server, double seconds, double &pro
 
 } // namespace
 
-int main() {
+// Argument: "pulseaudio" (the default), "pipewire-pulse" (PipeWire through its
+// PulseAudio layer, SDL's pulseaudio driver) or "pipewire" (PipeWire through
+// SDL's own PipeWire driver).
+int main(int argc, char **argv) {
+  std::string choice = argc > 1 ? argv[1] : "pulseaudio";
+  if (choice != "pulseaudio" && choice != "pipewire-pulse" && choice != "pipewire") {
+    std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire]\n");
+    return 2;
+  }
+  bool pipewire = choice != "pulseaudio";
   NPulseServer server;
   std::string why;
-  if (!server.Start(why)) {
-    std::printf("sound_bench: no PulseAudio server: %s\n", why.c_str());
+  if (!server.Start(why, pipewire ? NServerKind::PipeWire : NServerKind::PulseAudio)) {
+    std::printf("sound_bench: no %s server: %s\n", pipewire ? "PipeWire" : "PulseAudio",
+                why.c_str());
     return 1;
   }
   setenv("PULSE_SERVER", server.Address().c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  if (pipewire) setenv("XDG_RUNTIME_DIR", server.RuntimeDir().c_str(), 1); // as on a desktop
+  setenv("SDL_AUDIODRIVER", choice == "pipewire" ? "pipewire" : "pulseaudio", 1);
   if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
   std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
   if (!platform || platform->NoSoundOutput()) {
@@ -109,9 +119,12 @@ int main() {
     handed.insert(handed.end(), samples, samples + count);
   });
 
-  std::printf("\"Test\" (scale \"%s\", pause %d) through PulseAudio (null sink, monitor "
+  const char *through = choice == "pulseaudio"       ? "PulseAudio"
+                        : choice == "pipewire-pulse" ? "PipeWire's PulseAudio layer"
+                                                     : "SDL's PipeWire driver";
+  std::printf("\"Test\" (scale \"%s\", pause %d) through %s (null sink, monitor "
               "recorded), %d runs per speed;\noutput latency %.1f ms\n",
-              TestText.c_str(), CharPause, Runs, AudioLatencyMicros(*platform) / 1000.0);
+              TestText.c_str(), CharPause, through, Runs, AudioLatencyMicros(*platform) / 1000.0);
   for (bool busy : {false, true}) {
     NLoad load(busy);
     std::printf("%s:\n", busy ? "every core busy" : "machine otherwise idle");

@@ -89,8 +89,9 @@ pid_t Spawn(const std::vector<std::string> &args, const std::vector<std::string>
   std::vector<char *> argv, envp;
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
-  for (char **e = environ; *e; ++e) envp.push_back(*e);
+  // The given variables first: a program reads the first of duplicate names.
   for (const std::string &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+  for (char **e = environ; *e; ++e) envp.push_back(*e);
   envp.push_back(nullptr);
   const pid_t parent = getpid();
   pid_t pid = fork();
@@ -206,8 +207,7 @@ void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo) {
 }
 
 NPulseServer::~NPulseServer() {
-  Stop(Recorder);
-  Stop(Server);
+  StopServer();
   if (!Dir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(Dir, ec);
@@ -215,50 +215,94 @@ NPulseServer::~NPulseServer() {
 }
 
 std::string NPulseServer::Address() const {
-  return "unix:" + Dir + "/native";
+  return "unix:" + Dir + (Kind == NServerKind::PipeWire ? "/pulse/native" : "/native");
 }
 
-bool NPulseServer::Start(std::string &why) {
+bool NPulseServer::WaitForSocket(const std::string &path, const char *program, std::string &why) {
+  sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  for (int i = 0; i < 400; ++i) { // up to 20 s on a busy machine
+    int status;
+    if (waitpid(Server, &status, WNOHANG) == Server) {
+      Server = 0;
+      why =
+          WIFEXITED(status) && WEXITSTATUS(status) == 127
+              ? std::string(program) + " cannot be run (not installed?)"
+              : std::string(program) + " ended at start: " + ReadFile(Dir + "/log").substr(0, 2000);
+      return false;
+    }
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    bool up = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    close(fd);
+    if (up) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  why = std::string(program) + " did not open its socket within 20 s";
+  return false;
+}
+
+// PipeWire as a desktop runs it: the daemon, WirePlumber and pipewire-pulse,
+// with a session bus of their own; the null sink is made through the pulse
+// layer, as a user's pactl would. The daemon logs its graph's xruns,
+// pipewire-pulse (at debug level) the underruns of its streams.
+bool NPulseServer::StartPipeWire(std::string &why) {
+  std::vector<std::string> env = {
+      "XDG_RUNTIME_DIR=" + Dir, "HOME=" + Dir, "XDG_CONFIG_HOME=" + Dir + "/config",
+      "XDG_STATE_HOME=" + Dir + "/state", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + Dir + "/bus"};
+  Server = Spawn({"dbus-daemon", "--session", "--address=unix:path=" + Dir + "/bus", "--nofork",
+                  "--nopidfile"},
+                 env, "/dev/null", Dir + "/log");
+  if (!Server || !WaitForSocket(Dir + "/bus", "dbus-daemon", why)) return false;
+  Helpers.push_back(Server);
+  env.push_back("PIPEWIRE_DEBUG=3"); // its graph's xruns
+  Server = Spawn({"pipewire"}, env, "/dev/null", Dir + "/pipewire.log");
+  env.pop_back();
+  if (!Server || !WaitForSocket(Dir + "/pipewire-0", "pipewire", why)) return false;
+  Helpers.push_back(Server);
+  Server = Spawn({"wireplumber"}, env, "/dev/null", Dir + "/log");
+  if (!Server) return false;
+  Helpers.push_back(Server);
+  env.push_back("PIPEWIRE_DEBUG=2,mod.protocol-pulse:4");
+  Server = Spawn({"pipewire-pulse"}, env, "/dev/null", Dir + "/pulse.log");
+  if (!Server || !WaitForSocket(Dir + "/pulse/native", "pipewire-pulse", why)) return false;
+  pid_t pactl = Spawn({"pactl", "--server=" + Address(), "load-module", "module-null-sink",
+                       "sink_name=zirpel", "rate=48000"},
+                      {}, "/dev/null", Dir + "/log");
+  int status = 0;
+  if (!pactl || waitpid(pactl, &status, 0) != pactl || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    why = "pactl could not make the null sink: " + ReadFile(Dir + "/log").substr(0, 2000);
+    return false;
+  }
+  return true;
+}
+
+bool NPulseServer::Start(std::string &why, NServerKind kind) {
+  Kind = kind;
   std::string name = (std::filesystem::temp_directory_path() / "zirpel-pulse-XXXXXX").string();
   if (!mkdtemp(name.data())) {
     why = "no temporary directory";
     return false;
   }
   Dir = name;
-  // A user daemon of its own (also when run as root), no configuration files,
-  // no autospawn, everything below Dir; the null sink keeps the system clock.
-  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + Dir, "PULSE_RUNTIME_PATH=" + Dir + "/run",
-                                  "PULSE_STATE_PATH=" + Dir + "/state", "HOME=" + Dir};
-  Server = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                  "--log-target=stderr", "--log-level=debug", "--log-time=1", "-L",
-                  "module-null-sink sink_name=zirpel rate=48000", "-L",
-                  "module-native-protocol-unix auth-anonymous=1 socket=" + Dir + "/native"},
-                 env, "/dev/null", Dir + "/log");
-  if (!Server) {
-    why = "no process could be started";
-    return false;
-  }
-  sockaddr_un addr = {};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/native", Dir.c_str());
-  for (int i = 0; i < 400; ++i) { // up to 20 s on a busy machine
-    int status;
-    if (waitpid(Server, &status, WNOHANG) == Server) {
-      Server = 0;
-      why = WIFEXITED(status) && WEXITSTATUS(status) == 127
-                ? "pulseaudio cannot be run (package pulseaudio not installed?)"
-                : "pulseaudio ended at start: " + ReadFile(Dir + "/log").substr(0, 2000);
+  if (kind == NServerKind::PipeWire) {
+    if (!StartPipeWire(why)) return false;
+  } else {
+    // A user daemon of its own (also when run as root), no configuration files,
+    // no autospawn, everything below Dir; the null sink keeps the system clock.
+    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + Dir, "PULSE_RUNTIME_PATH=" + Dir + "/run",
+                                    "PULSE_STATE_PATH=" + Dir + "/state", "HOME=" + Dir};
+    Server = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                    "--use-pid-file=no", "--log-target=stderr", "--log-level=debug", "--log-time=1",
+                    "-L", "module-null-sink sink_name=zirpel rate=48000", "-L",
+                    "module-native-protocol-unix auth-anonymous=1 socket=" + Dir + "/native"},
+                   env, "/dev/null", Dir + "/log");
+    if (!Server) {
+      why = "no process could be started";
       return false;
     }
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    bool up = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-    close(fd);
-    if (up) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (i == 399) {
-      why = "pulseaudio did not open its socket within 20 s";
-      return false;
-    }
+    if (!WaitForSocket(Dir + "/native", "pulseaudio", why)) return false;
   }
   Recorder = Spawn({"parec", "--server=" + Address(), "--device=zirpel.monitor", "--raw",
                     "--format=s16le", "--channels=1", "--rate=48000", "--latency-msec=10"},
@@ -304,19 +348,27 @@ std::vector<int16_t> NPulseServer::RecordedSince(size_t from) const {
 }
 
 size_t NPulseServer::Underruns() const {
-  std::istringstream log(ReadFile(Dir + "/log"));
+  bool pipewire = Kind == NServerKind::PipeWire;
+  std::istringstream log(ReadFile(Dir + (pipewire ? "/pulse.log" : "/log")));
   std::vector<std::string> lines;
   for (std::string line; std::getline(log, line);) lines.push_back(line);
   // A stream that is closed runs dry just before it is freed: that is its end.
+  const char *end = pipewire ? "DELETE_STREAM" : "Freeing input";
   size_t count = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find("Underrun on") == std::string::npos &&
-        lines[i].find("Implicit underrun") == std::string::npos)
-      continue;
-    bool end = false;
+    bool underrun = pipewire ? lines[i].find("] underrun") != std::string::npos
+                             : lines[i].find("Underrun on") != std::string::npos ||
+                                   lines[i].find("Implicit underrun") != std::string::npos;
+    if (!underrun) continue;
+    bool ends = false;
     for (size_t k = i + 1; k < lines.size() && k <= i + 10; ++k)
-      end = end || lines[k].find("Freeing input") != std::string::npos;
-    if (!end) ++count;
+      ends = ends || lines[k].find(end) != std::string::npos;
+    if (!ends) ++count;
+  }
+  if (pipewire) {
+    std::istringstream graph(ReadFile(Dir + "/pipewire.log"));
+    for (std::string line; std::getline(graph, line);)
+      if (line.find("XRun") != std::string::npos) ++count;
   }
   return count;
 }
@@ -328,17 +380,25 @@ void NPulseServer::StopRecording() {
 void NPulseServer::StopServer() {
   Stop(Recorder);
   Stop(Server);
+  while (!Helpers.empty()) {
+    Stop(Helpers.back());
+    Helpers.pop_back();
+  }
 }
 
 double NPulseServer::CpuSeconds() const {
-  // utime and stime are fields 14 and 15 of /proc/PID/stat, in clock ticks.
-  std::string stat = ReadFile("/proc/" + std::to_string(Server) + "/stat");
-  size_t paren = stat.rfind(')');
-  if (paren == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(paren + 2));
-  std::string field;
+  std::vector<pid_t> pids = Helpers;
+  pids.push_back(Server);
   double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i >= 14) ticks += std::stod(field);
+  for (pid_t pid : pids) {
+    // utime and stime are fields 14 and 15 of /proc/PID/stat, in clock ticks.
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream fields(stat.substr(paren + 2));
+    std::string field;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+      if (i >= 14) ticks += std::stod(field);
+  }
   return ticks / double(sysconf(_SC_CLK_TCK));
 }

@@ -41,8 +41,13 @@ NKeying MeasureVvv(const NEdges &edges, uint32_t unitMicros);
 // Runs the speed page's "Test" at tempo on the desktop, to its end.
 void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo);
 
-// A PulseAudio server of its own in a fresh directory, with a null sink that
-// runs on the system clock; it ends with the object.
+// The sound server a test runs against: PulseAudio, or PipeWire with its
+// session manager and its PulseAudio layer (on a session bus of its own).
+enum class NServerKind { PulseAudio, PipeWire };
+
+// A sound server of its own in a fresh directory, speaking the PulseAudio
+// protocol, with a null sink that runs on the system clock; it ends with the
+// object.
 class NPulseServer {
 public:
   NPulseServer() = default;
@@ -53,9 +58,11 @@ public:
   // Starts the server and the recording of the sink's monitor (mono, 48 kHz),
   // which also keeps the sink's latency low; false with the reason when the
   // server cannot start.
-  bool Start(std::string &why);
+  bool Start(std::string &why, NServerKind kind = NServerKind::PulseAudio);
   // The server's address, for PULSE_SERVER.
   std::string Address() const;
+  // Its runtime directory (for PIPEWIRE_RUNTIME_DIR with PipeWire).
+  const std::string &RuntimeDir() const { return Dir; }
   // Samples recorded so far, and those recorded from sample `from` on.
   size_t Recorded() const;
   std::vector<int16_t> RecordedSince(size_t from) const;
@@ -64,12 +71,17 @@ public:
   // Ends the server (as if it crashed or was shut down).
   void StopServer();
   // Underruns of playback streams the server logged so far (not counting the
-  // end of a stream that was closed).
+  // end of a stream that was closed), with PipeWire also its graph's xruns.
   size_t Underruns() const;
-  // CPU seconds the server process used so far.
+  // CPU seconds the server's processes used so far.
   double CpuSeconds() const;
 
 private:
+  bool StartPipeWire(std::string &why);
+  bool WaitForSocket(const std::string &path, const char *program, std::string &why);
+
+  NServerKind Kind = NServerKind::PulseAudio;
   std::string Dir;
   pid_t Server = 0, Recorder = 0;
+  std::vector<pid_t> Helpers; // PipeWire: session bus, daemon, session manager
 };
