@@ -8,7 +8,6 @@
 #include "support/utils.h"
 #include "training/training.h"
 
-
 namespace {
 
 constexpr int16_t WindowWidth = 210, WindowHeight = 110;
