@@ -425,8 +425,13 @@ bool NSdlPlatform::QuitRequested() {
 // Sleeps until input arrives, the next clock tick or the next unit deadline.
 void NSdlPlatform::IdleWait() {
   Timeline.EndUnit();
+  const bool unitRunning = Timeline.Running();
   Pump();
-  if (std::exchange(InputArrived, false) || !Keys.empty() || Mouse.Pending() || QuitRequested())
+  // A unit that elapsed just now is handled by the loop's next pass, not after the
+  // next clock tick.
+  const bool elapsed = unitRunning && !Timeline.Running();
+  if (std::exchange(InputArrived, false) || elapsed || !Keys.empty() || Mouse.Pending() ||
+      QuitRequested())
     return;
   uint64_t now = Micros();
   uint64_t next = TickTime(TicksAfter(now) + 1);

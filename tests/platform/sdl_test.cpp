@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -257,6 +259,23 @@ TEST_F(NSdlFixture, TheUnitIntervalSetsItsFlagAtItsDeadline) {
   uint64_t later = P->NowMicros() + 60000;
   while (P->NowMicros() < later) P->IdleWait();
   EXPECT_EQ(flag, 0);
+}
+
+TEST_F(NSdlFixture, AnIdleWaitThatFindsTheUnitElapsedReturnsAtOnce) {
+  Create();
+  // The deadline passes before the wait looks: the wait sets the flag and must
+  // leave the loop to handle the unit, not sleep on to the next clock tick.
+  int crossed = 0;
+  for (int i = 0; i < 5; ++i) {
+    volatile uint8_t flag = 0;
+    const uint32_t before = P->TickCount();
+    P->StartInterval(1000, &flag);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    P->IdleWait();
+    EXPECT_NE(flag, 0);
+    if (P->TickCount() != before) ++crossed;
+  }
+  EXPECT_LT(crossed, 3) << "waits that slept to the next clock tick";
 }
 
 // Collects what the backend hands to the audio device.
