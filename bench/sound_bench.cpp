@@ -171,6 +171,21 @@ int main(int argc, char **argv) {
     }
   }
 
+  // The device closes after a silence; the next sending opens it again.
+  {
+    double program, sound;
+    MeasureIdle(*platform, server, 2, program, sound);
+    bool closed = !AudioDeviceOpen(*platform);
+    size_t from = server.Recorded(), before = server.Underruns();
+    SoundSpeedTest(*desktop, 120);
+    std::this_thread::sleep_for(std::chrono::microseconds(AudioLatencyMicros(*platform) + 200000));
+    NKeying k = MeasureVvv(FindEdges(server.RecordedSince(from), 48000, TonePitch), UnitMicros);
+    std::printf("after a silence the device was %s; sent again at 120: read as \"%s\", worst "
+                "error %.1f us, %zu underruns\n",
+                closed ? "closed" : "still open", k.Decoded.c_str(), k.Ok ? k.Worst() : 0.0,
+                server.Underruns() - before);
+  }
+
   // Idle: first with the device held open by a running unit interval (a stream
   // carrying silence), then after it closed.
   double program, sound;
