@@ -23,13 +23,19 @@ extern "C" const char *__lsan_default_suppressions() {
 
 namespace {
 
-TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
-  NPulseServer server;
-  std::string why;
-  if (!server.Start(why)) GTEST_SKIP() << "no PulseAudio server: " << why;
+// Starts a private server and points SDL's pulseaudio driver at it (no window).
+bool StartServerForSdl(NPulseServer &server, std::string &why) {
+  if (!server.Start(why)) return false;
   setenv("PULSE_SERVER", server.Address().c_str(), 1);
   setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
+  return true;
+}
+
+TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
+  NPulseServer server;
+  std::string why;
+  if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
   std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
   ASSERT_NE(platform, nullptr);
   Platform = platform.get();
@@ -67,10 +73,7 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
 TEST(Sound, AServerThatGoesAwayLeavesTheProgramRunningWithoutSound) {
   NPulseServer server;
   std::string why;
-  if (!server.Start(why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  setenv("PULSE_SERVER", server.Address().c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
   std::unique_ptr<NPlatform> p = CreateSdlPlatform();
   ASSERT_NE(p, nullptr);
   p->ToneOn(600);
