@@ -5,31 +5,11 @@
 // localhost, and the CPU the tab uses while the program idles at the desktop.
 //   node bench/web_page_bench.js [SITE_DIR]   (after web/serve.sh or ./test.sh)
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
-const { Browser, sleep } = require('../tests/web/devtools');
+const { Browser, serve, sleep } = require('../tests/web/devtools');
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, '..', 'build-web', 'site'));
-
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm' };
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    fs.readFile(path.join(root, name), (err, data) => {
-      if (err) {
-        res.writeHead(404);
-        res.end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const kb = n => (n / 1024).toFixed(1) + ' KB';
 const median = v => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];

@@ -4,10 +4,9 @@
 // audio graph plays and what it keeps in the browser's storage.
 //   node tests/web/browser_test.js SITE_DIR
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const { Browser, sleep } = require('./devtools');
+const { Browser, serve, sleep } = require('./devtools');
 const { findEdges, compareKeying } = require('./keying');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
@@ -15,26 +14,6 @@ const Repertoire = "abcdefghijklmnopqrstuvwxyz\u00e4\u00f6\u00fc$\u00e9012345678
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
-}
-
-// The site as a static web server gives it.
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const server = http.createServer((req, res) => {
-    const name = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    const file = name.endsWith('/') ? path.join(name, 'index.html') : name;
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404);
-        res.end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // Helpers inside the page: frames of the canvas and their differences.

@@ -4,6 +4,7 @@
 // WebSocket, no packages.
 const { spawn } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 
@@ -184,4 +185,24 @@ function sleep(ms) {
   return new Promise(r => setTimeout(r, ms));
 }
 
-module.exports = { Browser, Page, sleep };
+// The site as a static web server gives it.
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                  '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+  const server = http.createServer((req, res) => {
+    const name = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    const file = name.endsWith('/') ? path.join(name, 'index.html') : name;
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+module.exports = { Browser, Page, serve, sleep };
