@@ -21,7 +21,7 @@ check_files() {
   local p=$1
   for f in bin/zirpel share/zirpel/system.chr share/zirpel/std256.spr \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/man/man1/zirpel.1.gz share/doc/zirpel/copyright; do
+    share/man/man1/zirpel.1.gz share/doc/zirpel/copyright share/doc/zirpel/changelog.gz; do
     [ -f "$p/$f" ] || fail "$p/$f missing"
   done
   for size in 16 32 48 64 128 256; do
@@ -62,6 +62,15 @@ check_runs() {
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
 deb=$(ls "$scratch"/package/zirpel_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL"
+# Debian's own checks of a package: no error, no warning (a changelog, the hardening
+# of the binary, line lengths, ...).
+lintian --fail-on error,warning "$deb" ||
+  fail "lintian"
+# The release the package, CHANGELOG.md and the AppStream metadata name is one.
+release=$(sed -n 's/^## \([0-9][^ ]*\) (\([0-9-]*\)).*/\1 \2/p' "$source_dir/CHANGELOG.md" | head -n 1)
+[ "${release% *}" = "$version" ] || fail "CHANGELOG.md names release ${release% *}, not $version"
+grep -q "<release version=\"$version\" date=\"${release#* }\">" \
+  "$source_dir/packaging/$id.metainfo.xml" || fail "the AppStream release is not $release"
 dpkg-deb -x "$deb" "$scratch/root"
 check_files "$scratch/root/usr"
 check_runs "$scratch/root/usr/bin/zirpel"

@@ -31,7 +31,8 @@ void PutChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uin
   PutBE32(out, Crc32(out.data() + start, out.size() - start));
 }
 
-// A zlib stream of stored (uncompressed) deflate blocks.
+} // namespace
+
 std::vector<uint8_t> StoredZlib(const std::vector<uint8_t> &raw) {
   std::vector<uint8_t> out = {0x78, 0x01};
   size_t pos = 0;
@@ -54,9 +55,9 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t> &raw) {
   PutBE32(out, (b << 16) | a);
   return out;
 }
-} // namespace
 
-std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *pixels, int channels) {
+std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *pixels, int channels,
+                               NZlibEncoder zlib) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
   PutBE32(header, static_cast<uint32_t>(width));
@@ -72,7 +73,7 @@ std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *pixels, int
     const uint8_t *row = pixels + y * rowBytes;
     rows.insert(rows.end(), row, row + rowBytes);
   }
-  PutChunk(out, "IDAT", StoredZlib(rows));
+  PutChunk(out, "IDAT", zlib(rows));
   PutChunk(out, "IEND", {});
   return out;
 }

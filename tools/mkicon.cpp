@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <zlib.h>
 
 namespace {
 
@@ -25,6 +26,17 @@ int Fail(const std::string &message) {
 }
 
 using NRgba = std::vector<unsigned char>; // size * size RGBA quadruples
+
+// The icons are installed: compressed at zlib's best level (scaled pixel art shrinks
+// to a few hundred bytes).
+std::vector<uint8_t> Compressed(const std::vector<uint8_t> &raw) {
+  uLongf size = compressBound(raw.size());
+  std::vector<uint8_t> out(size);
+  if (compress2(out.data(), &size, raw.data(), raw.size(), Z_BEST_COMPRESSION) != Z_OK)
+    return StoredZlib(raw);
+  out.resize(size);
+  return out;
+}
 
 // The picture scaled by the whole factor size / its own size.
 NRgba Scaled(const NRgba &picture, int from, int size) {
@@ -113,7 +125,7 @@ int main(int argc, char **argv) {
     const fs::path dir = fs::path(argv[2]) / name / "apps";
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const std::vector<uint8_t> png = EncodePng(size, size, rgba.data(), 4);
+    const std::vector<uint8_t> png = EncodePng(size, size, rgba.data(), 4, Compressed);
     const std::string path = (dir / "zirpel.png").string();
     if (!WriteBytes(path, {png.begin(), png.end()})) return Fail(path + ": cannot be written");
   }

@@ -33,7 +33,7 @@ endforeach()
 # The page's icon: the program's, 32 x 32.
 add_custom_command(OUTPUT ${host}/mkicon
   COMMAND ${ZIRPEL_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools/mkicon.cpp
-          ${CMAKE_SOURCE_DIR}/tools/textpicture.cpp ${CMAKE_SOURCE_DIR}/platform/png.cpp -o ${host}/mkicon
+          ${CMAKE_SOURCE_DIR}/tools/textpicture.cpp ${CMAKE_SOURCE_DIR}/platform/png.cpp -lz -o ${host}/mkicon
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/mkicon.cpp ${CMAKE_SOURCE_DIR}/platform/png.cpp
   COMMENT "Building mkicon for the build machine")
 add_custom_command(OUTPUT ${site}/zirpel.png
@@ -69,3 +69,7 @@ foreach(file index.html zirpel-page.js zirpel.css)
   add_custom_command(TARGET zirpel_web POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${file} ${site}/${file})
 endforeach()
+# The screenshots the AppStream metadata shows, served from the program's homepage.
+add_custom_command(TARGET zirpel_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/packaging/screenshots
+          ${site}/screenshots)
