@@ -31,7 +31,7 @@ void NHeadlessPlatform::Advance(uint64_t micros) {
 
 void NHeadlessPlatform::AdvanceTo(uint64_t micros) {
   Clock = std::max(Clock, micros);
-  Deliver();
+  Pump();
 }
 
 void NHeadlessPlatform::Schedule(const NScripted &item) {
@@ -72,7 +72,7 @@ bool NHeadlessPlatform::ScriptDone() const {
   return Script.empty() && Keys.empty() && !Mouse.Pending();
 }
 
-void NHeadlessPlatform::Deliver() {
+void NHeadlessPlatform::Pump() {
   while (!Script.empty() && Script.front().At <= Clock) {
     const NScripted &s = Script.front();
     switch (s.Kind) {
@@ -89,85 +89,30 @@ void NHeadlessPlatform::Deliver() {
 }
 
 uint32_t NHeadlessPlatform::TickCount() {
-  Deliver();
-  return TickOrigin + static_cast<uint32_t>(TicksAfter(Clock));
+  return TickOrigin + NPolledPlatform::TickCount();
 }
 
-void NHeadlessPlatform::IdleWait() {
-  ++IdleWaits;
-  Timeline.EndUnit();
-  Deliver();
-  if (!Keys.empty() || Mouse.Pending() || QuitRequested()) return;
-  uint64_t next = TickTime(TicksAfter(Clock) + 1);
+void NHeadlessPlatform::WaitUntil(uint64_t, uint64_t next) {
   if (!Script.empty()) next = std::min(next, Script.front().At);
-  if (Timeline.Running()) next = std::min(next, Timeline.Deadline());
   if (QuitWhenDone && ScriptDone() && LastScriptTime + QuitSettle > Clock)
     next = std::min(next, LastScriptTime + QuitSettle);
   AdvanceTo(next);
 }
 
 bool NHeadlessPlatform::QuitRequested() {
-  Deliver();
+  Pump();
   if (QuitWhenDone && ScriptDone() && Clock >= LastScriptTime + QuitSettle) Quit = true;
   return Quit;
 }
 
-// --- interval and speaker ---------------------------------------------------
+// --- speaker ---------------------------------------------------------------
 
-void NHeadlessPlatform::StartInterval(uint32_t micros, volatile uint8_t *flag) {
-  Timeline.Start(Clock, micros, flag);
+void NHeadlessPlatform::SoundTone(uint64_t stamp, uint16_t hz, uint32_t) {
+  ToneLog.push_back({stamp, hz, false});
 }
 
-void NHeadlessPlatform::CancelInterval() {
-  Timeline.Cancel();
-}
-
-void NHeadlessPlatform::SetTone(uint64_t stamp, uint16_t hz, bool click) {
-  ToneLog.push_back({stamp, hz, click});
-  Tone = click ? 0 : hz;
-}
-
-void NHeadlessPlatform::ToneOn(uint16_t hz) {
-  if (hz < MinToneHz) return;
-  uint64_t stamp = Timeline.Stamp(Clock);
-  if (Tone != hz) SetTone(stamp, hz, false);
-}
-
-void NHeadlessPlatform::ToneOff() {
-  uint64_t stamp = Timeline.Stamp(Clock);
-  if (Tone != 0) SetTone(stamp, 0, false);
-}
-
-void NHeadlessPlatform::Click() {
-  SetTone(Timeline.Stamp(Clock), ClickHz, true);
-}
-
-// --- keyboard and mouse -----------------------------------------------------
-
-uint16_t NHeadlessPlatform::PollKey() {
-  Timeline.EndUnit();
-  Deliver();
-  if (Keys.empty()) return 0;
-  uint16_t key = Keys.front();
-  Keys.pop_front();
-  return key;
-}
-
-void NHeadlessPlatform::MouseState(int16_t &x, int16_t &y, uint8_t &buttons) {
-  Timeline.EndUnit();
-  Deliver();
-  NMouseSample s = MouseAvailable ? Mouse.Next() : NMouseSample{};
-  x = s.X;
-  y = s.Y;
-  buttons = s.Buttons;
-}
-
-void NHeadlessPlatform::SetMousePosition(int16_t x, int16_t y) {
-  Mouse.SetPosition(x, y);
-}
-
-void NHeadlessPlatform::SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
-  Mouse.SetRange(minX, maxX, minY, maxY);
+void NHeadlessPlatform::SoundClick(uint64_t stamp) {
+  ToneLog.push_back({stamp, ClickHz, true});
 }
 
 // --- video ------------------------------------------------------------------

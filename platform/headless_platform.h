@@ -4,8 +4,8 @@
 // milliseconds and give the same result every time.
 #pragma once
 
-#include "platform/platform.h"
 #include "platform/png.h"
+#include "platform/polled_platform.h"
 
 #include <cstdint>
 #include <deque>
@@ -23,7 +23,7 @@ struct NToneEvent {
   bool operator==(const NToneEvent &) const = default;
 };
 
-class NHeadlessPlatform : public NPlatform {
+class NHeadlessPlatform : public NPolledPlatform {
 public:
   // Virtual clock at 0, tick counter at 0, mouse present at (0, 0), display available.
   NHeadlessPlatform();
@@ -80,25 +80,11 @@ public:
   bool OpenGraphics() override;
   void CloseGraphics() override;
   void Present() override;
-  uint16_t PollKey() override;
   uint32_t TickCount() override;
-  uint64_t NowMicros() override { return Clock; }
   uint32_t TimeSeed() override { return Seed; }
-  void StartInterval(uint32_t micros, volatile uint8_t *flag) override;
-  void CancelInterval() override;
-  void ToneOn(uint16_t hz) override;
-  void ToneOff() override;
-  void Click() override;
   uint32_t ToneLatencyMicros() override { return OutputLatency; }
   bool MousePresent() override { return MouseAvailable; }
   bool NoSoundOutput() override { return SoundMissing; }
-  void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
-  void SetMousePosition(int16_t x, int16_t y) override;
-  void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
-  // Moves the clock to the next scripted input, clock tick or interval deadline
-  // (or the end of QuitWhenScriptDone's settling time); returns at once while
-  // input waits.
-  void IdleWait() override;
   bool QuitRequested() override;
 
 private:
@@ -109,21 +95,23 @@ private:
     NMouseSample State;
   };
   void Schedule(const NScripted &item);
-  void Deliver(); // hands over input that is due and fires a due interval
-  void SetTone(uint64_t stamp, uint16_t hz, bool click);
+  uint64_t Micros() const override { return Clock; }
+  void Pump() override; // hands over input that is due and fires a due interval
+  void SoundTone(uint64_t stamp, uint16_t hz, uint32_t) override;
+  void SoundClick(uint64_t stamp) override;
+  void BeginIdle() override { ++IdleWaits; }
+  // IdleWait moves the clock to the next scripted input, clock tick or interval
+  // deadline (or the end of QuitWhenScriptDone's settling time); it returns at
+  // once while input waits.
+  void WaitUntil(uint64_t now, uint64_t next) override;
 
   uint64_t Clock = 0;
   uint32_t TickOrigin = 0;
   uint32_t Seed = 12345;
   bool Graphics = false;
-  uint16_t Tone = 0;
   bool Quit = false;
   bool QuitWhenDone = false;
   uint64_t QuitSettle = 0;
   uint64_t LastScriptTime = 0;
   std::deque<NScripted> Script; // sorted by time, stable
-  std::deque<uint16_t> Keys;
-  NMouseQueue Mouse;
-  NUnitTimeline Timeline;
-  NShownFrame Shown;
 };

@@ -1,6 +1,7 @@
 #include "platform/sdl_platform.h"
 
 #include "platform/ending.h"
+#include "platform/polled_platform.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_x11.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,7 +23,7 @@ int FloorDiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-class NSdlPlatform final : public NPlatform {
+class NSdlPlatform final : public NPolledPlatform {
 public:
   NSdlPlatform();
   ~NSdlPlatform() override;
@@ -32,20 +32,9 @@ public:
   bool OpenGraphics() override;
   void CloseGraphics() override;
   void Present() override;
-  uint16_t PollKey() override;
-  uint32_t TickCount() override;
-  uint64_t NowMicros() override;
   uint32_t TimeSeed() override;
   void StartInterval(uint32_t micros, volatile uint8_t *flag) override;
-  void CancelInterval() override;
-  void ToneOn(uint16_t hz) override;
-  void ToneOff() override;
-  void Click() override;
   bool MousePresent() override { return true; }
-  void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
-  void SetMousePosition(int16_t x, int16_t y) override;
-  void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
-  void IdleWait() override;
   bool QuitRequested() override;
   bool DisplayLost() override { return WindowGone; }
 
@@ -57,8 +46,12 @@ public:
   const NSdlAudio &AudioDevice() const { return Audio; }
 
 private:
-  uint64_t Micros() const;
-  void Pump();
+  uint64_t Micros() const override;
+  void Pump() override;
+  void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
+  void SoundClick(uint64_t stamp) override { Audio.Click(stamp); }
+  void WaitUntil(uint64_t now, uint64_t next) override;
+  void MovePointer(int16_t x, int16_t y) override;
   void Handle(const SDL_Event &e);
   bool OpenRenderer();
   void Redraw();
@@ -67,7 +60,6 @@ private:
   void SetIcon();
   NLetterbox Box(double &windowToOutput) const;
   void ToScreen(int wx, int wy, int &sx, int &sy) const;
-  void SendTone(uint16_t hz);
 
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
   bool OwnSignals = false; // the handlers were installed for this platform
@@ -81,18 +73,12 @@ private:
   SDL_Surface *DrawnSurface = nullptr; // the surface the last frame went into
   SDL_Renderer *Renderer = nullptr;
   SDL_Texture *Texture = nullptr;
-  NShownFrame Shown;
   std::vector<uint8_t> Rgb = std::vector<uint8_t>(FrameWidth * FrameHeight * 3);
-  std::deque<uint16_t> Keys;
-  NMouseQueue Mouse;
-  uint8_t Held = 0;          // buttons held as the events told
-  bool InputArrived = false; // since the last IdleWait
+  uint8_t Held = 0; // buttons held as the events told
   bool Quit = false;
   bool WindowGone = false; // destroyed by another client
   bool Covering = false;   // resized over the screen in place of fullscreen
   SDL_Rect Windowed = {};  // where it was before
-  NUnitTimeline Timeline;
-  uint16_t Tone = 0;
   NSdlAudio Audio{Start};
   uint64_t IntervalStart = 0; // of the last unit interval
 };
@@ -381,28 +367,9 @@ void NSdlPlatform::Pump() {
   Audio.Poll(Timeline.Running() || Micros() - IntervalStart < IdleCloseMicros);
 }
 
-uint16_t NSdlPlatform::PollKey() {
-  Timeline.EndUnit();
-  Pump();
-  if (Keys.empty()) return 0;
-  uint16_t key = Keys.front();
-  Keys.pop_front();
-  return key;
-}
-
-void NSdlPlatform::MouseState(int16_t &x, int16_t &y, uint8_t &buttons) {
-  Timeline.EndUnit();
-  Pump();
-  NMouseSample s = Mouse.Next();
-  x = s.X;
-  y = s.Y;
-  buttons = s.Buttons;
-}
-
-void NSdlPlatform::SetMousePosition(int16_t x, int16_t y) {
-  Mouse.SetPosition(x, y);
-  // The system pointer follows only while the window has the input focus, so
-  // that it is never pulled away from another program.
+// The system pointer follows only while the window has the input focus, so that
+// it is never pulled away from another program.
+void NSdlPlatform::MovePointer(int16_t x, int16_t y) {
   if (!Window || !(SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS)) return;
   double ratio;
   NLetterbox box = Box(ratio);
@@ -412,30 +379,14 @@ void NSdlPlatform::SetMousePosition(int16_t x, int16_t y) {
   SDL_WarpMouseInWindow(Window, static_cast<int>(px / ratio), static_cast<int>(py / ratio));
 }
 
-void NSdlPlatform::SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
-  Mouse.SetRange(minX, maxX, minY, maxY);
-}
-
 bool NSdlPlatform::QuitRequested() {
   Pump();
   if (Window && X11WindowLost()) WindowGone = true;
   return Quit || WindowGone || QuitSignalled();
 }
 
-// Sleeps until input arrives, the next clock tick or the next unit deadline.
-void NSdlPlatform::IdleWait() {
-  Timeline.EndUnit();
-  const bool unitRunning = Timeline.Running();
-  Pump();
-  // A unit that elapsed just now is handled by the loop's next pass, not after the
-  // next clock tick.
-  const bool elapsed = unitRunning && !Timeline.Running();
-  if (std::exchange(InputArrived, false) || elapsed || !Keys.empty() || Mouse.Pending() ||
-      QuitRequested())
-    return;
-  uint64_t now = Micros();
-  uint64_t next = TickTime(TicksAfter(now) + 1);
-  if (Timeline.Running()) next = std::min(next, Timeline.Deadline());
+// Sleeps until input arrives or next.
+void NSdlPlatform::WaitUntil(uint64_t now, uint64_t next) {
   if (next <= now) return;
   // SDL waits in whole milliseconds: wait for those, sleep the rest.
   SDL_Event e;
@@ -458,17 +409,6 @@ uint64_t NSdlPlatform::Micros() const {
       .count();
 }
 
-uint64_t NSdlPlatform::NowMicros() {
-  uint64_t now = Micros();
-  Timeline.Poll(now);
-  return now;
-}
-
-uint32_t NSdlPlatform::TickCount() {
-  Pump();
-  return static_cast<uint32_t>(TicksAfter(Micros()));
-}
-
 uint32_t NSdlPlatform::TimeSeed() {
   auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                     std::chrono::system_clock::now().time_since_epoch())
@@ -476,34 +416,15 @@ uint32_t NSdlPlatform::TimeSeed() {
   return static_cast<uint32_t>(micros ^ (micros >> 32));
 }
 
+// Keying goes on while a unit interval runs or one started lately (the loop
+// restarts it after each unit): the audio device stays open meanwhile.
 void NSdlPlatform::StartInterval(uint32_t micros, volatile uint8_t *flag) {
   IntervalStart = Micros();
-  Timeline.Start(Micros(), micros, flag);
+  NPolledPlatform::StartInterval(micros, flag);
 }
 
-void NSdlPlatform::CancelInterval() {
-  Timeline.Cancel();
-}
-
-void NSdlPlatform::SendTone(uint16_t hz) {
-  uint64_t stamp = Timeline.Stamp(Micros());
-  if (hz == Tone) return;
-  Tone = hz;
-  Audio.Change(stamp, hz, Timeline.UnitLength());
-}
-
-void NSdlPlatform::ToneOn(uint16_t hz) {
-  if (hz >= MinToneHz) SendTone(hz);
-}
-
-void NSdlPlatform::ToneOff() {
-  SendTone(0);
-}
-
-void NSdlPlatform::Click() {
-  uint64_t stamp = Timeline.Stamp(Micros());
-  Tone = 0;
-  Audio.Click(stamp);
+void NSdlPlatform::SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
+  Audio.Change(stamp, hz, unitMicros);
 }
 
 NSdlPlatform *AsSdl(NPlatform &platform) {

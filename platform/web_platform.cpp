@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 
 #include "platform/audio.h"
+#include "platform/polled_platform.h"
 #include "platform/web_input.h"
 
 #include <emscripten.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -70,7 +70,7 @@ EM_JS(void, ClientToScreen, (double cx, double cy, int *sx, int *sy), {
 
 // clang-format on
 
-class NWebPlatform final : public NPlatform {
+class NWebPlatform final : public NPolledPlatform {
 public:
   NWebPlatform();
   ~NWebPlatform() override;
@@ -78,21 +78,9 @@ public:
   bool OpenGraphics() override;
   void CloseGraphics() override;
   void Present() override;
-  uint16_t PollKey() override;
-  uint32_t TickCount() override;
-  uint64_t NowMicros() override;
   uint32_t TimeSeed() override;
-  void StartInterval(uint32_t micros, volatile uint8_t *flag) override;
-  void CancelInterval() override;
-  void ToneOn(uint16_t hz) override;
-  void ToneOff() override;
-  void Click() override;
   uint32_t ToneLatencyMicros() override;
   bool MousePresent() override { return true; }
-  void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
-  void SetMousePosition(int16_t x, int16_t y) override;
-  void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
-  void IdleWait() override;
   bool QuitRequested() override { return false; }
 
   // Sound, started by the page after a user gesture.
@@ -105,19 +93,22 @@ private:
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent *e, void *self);
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *self);
   void Button(bool down, int button, bool ctrl);
-  uint64_t Micros() const;
+  uint64_t Micros() const override;
+  void Pump() override { Timeline.Poll(Micros()); }
+  void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
+  void SoundClick(uint64_t stamp) override;
+  void BeginIdle() override;
+  void SkipIdle() override { WaitForPage(0); } // the browser still gets its turn
+  void WaitUntil(uint64_t now, uint64_t next) override;
+  // (No MovePointer: a page cannot move the system pointer, only the program's own.)
   void Arrived();
-  void SendTone(uint16_t hz);
   void WakeSound();
 
   double Start = emscripten_get_now();
   bool Graphics = false;
   bool Idled = false;
-  NShownFrame Shown;
   std::vector<uint8_t> Rgb = std::vector<uint8_t>(FrameWidth * FrameHeight * 3);
   std::vector<uint8_t> Rgba = std::vector<uint8_t>(FrameWidth * FrameHeight * 4, 255);
-  std::deque<uint16_t> Keys;
-  NMouseQueue Mouse;
   uint8_t Held = 0; // buttons held as the events told
   // A quick right click without a move (a touchpad's two-finger click) that
   // opened a menu holds its release back until the next press, which chooses the
@@ -128,11 +119,8 @@ private:
   int PointerX = 0, PointerY = 0;     // screen pixel under the pointer
   int RightDownX = 0, RightDownY = 0; // where the right button went down
   int FramesAtRightDown = 0;
-  int FramesShown = 0;       // presents that changed the picture
-  bool CtrlClick = false;    // left button with Ctrl: the right one (one-button pointers)
-  bool InputArrived = false; // since the last IdleWait
-  NUnitTimeline Timeline;
-  uint16_t Tone = 0;
+  int FramesShown = 0;    // presents that changed the picture
+  bool CtrlClick = false; // left button with Ctrl: the right one (one-button pointers)
   std::unique_ptr<NToneOutput> Output;
   uint32_t HeardAfterMicros = 0; // from a rendered sample to the ear
   uint64_t LastChange = 0;       // of the tone
@@ -273,61 +261,27 @@ void NWebPlatform::RightClick() {
   Arrived();
 }
 
-uint16_t NWebPlatform::PollKey() {
-  Timeline.EndUnit();
-  Timeline.Poll(Micros());
-  if (Keys.empty()) return 0;
-  uint16_t key = Keys.front();
-  Keys.pop_front();
-  return key;
-}
-
-void NWebPlatform::MouseState(int16_t &x, int16_t &y, uint8_t &buttons) {
-  Timeline.EndUnit();
-  Timeline.Poll(Micros());
-  NMouseSample s = Mouse.Next();
-  x = s.X;
-  y = s.Y;
-  buttons = s.Buttons;
-}
-
-// A page cannot move the system pointer: only the program's own pointer moves.
-void NWebPlatform::SetMousePosition(int16_t x, int16_t y) {
-  Mouse.SetPosition(x, y);
-}
-
-void NWebPlatform::SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) {
-  Mouse.SetRange(minX, maxX, minY, maxY);
-}
-
-// Gives the browser the time until input arrives, the next clock tick or the
-// next unit deadline: the page's events, drawing and sound run meanwhile.
-void NWebPlatform::IdleWait() {
-  Timeline.EndUnit();
+// Start-up is over at the first idle wait (the statistics are loaded); a save
+// the page asked for runs here, on the program's own stack.
+void NWebPlatform::BeginIdle() {
   if (!Idled) {
     Idled = true;
-    ReportIdle(); // start-up is over: the statistics are loaded
+    ReportIdle();
   }
   if (std::exchange(SaveRequested, false) && SaveHandler) {
     SaveHandler();
     ReportSaved();
   }
-  uint64_t now = Micros();
-  bool unitRunning = Timeline.Running();
-  Timeline.Poll(now);
-  // A unit that elapsed just now is handled by the loop's next pass.
-  bool elapsed = unitRunning && !Timeline.Running();
-  if (std::exchange(InputArrived, false) || elapsed || !Keys.empty() || Mouse.Pending()) {
-    WaitForPage(0); // the browser still gets its turn
-    return;
-  }
-  uint64_t next = TickTime(TicksAfter(now) + 1);
-  if (Timeline.Running()) next = std::min(next, Timeline.Deadline());
+}
+
+// Gives the browser the time until input arrives or next: the page's events,
+// drawing and sound run meanwhile.
+void NWebPlatform::WaitUntil(uint64_t now, uint64_t next) {
   // The browser's timers count whole milliseconds and may fire a little early:
   // rounded up, the wait does not end before the deadline.
   WaitForPage(next > now ? std::ceil((next - now) / 1000.0) : 0);
   InputArrived = false;
-  Timeline.Poll(Micros());
+  Pump();
 }
 
 // --- clock, interval, speaker -----------------------------------------------
@@ -336,36 +290,21 @@ uint64_t NWebPlatform::Micros() const {
   return static_cast<uint64_t>(std::max(0.0, (emscripten_get_now() - Start) * 1000));
 }
 
-uint64_t NWebPlatform::NowMicros() {
-  uint64_t now = Micros();
-  Timeline.Poll(now);
-  return now;
-}
-
-uint32_t NWebPlatform::TickCount() {
-  return static_cast<uint32_t>(TicksAfter(Micros()));
-}
-
 uint32_t NWebPlatform::TimeSeed() {
   auto ms = static_cast<uint64_t>(emscripten_date_now() * 1000);
   return static_cast<uint32_t>(ms ^ (ms >> 32));
 }
 
-void NWebPlatform::StartInterval(uint32_t micros, volatile uint8_t *flag) {
-  Timeline.Start(Micros(), micros, flag);
-}
-
-void NWebPlatform::CancelInterval() {
-  Timeline.Cancel();
-}
-
-void NWebPlatform::SendTone(uint16_t hz) {
-  uint64_t stamp = Timeline.Stamp(Micros());
-  if (hz == Tone) return;
-  Tone = hz;
+void NWebPlatform::SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
   if (!Output) return;
   WakeSound();
-  Output->Change(stamp, hz, Timeline.UnitLength());
+  Output->Change(stamp, hz, unitMicros);
+}
+
+void NWebPlatform::SoundClick(uint64_t stamp) {
+  if (!Output) return;
+  WakeSound();
+  Output->Click(stamp);
 }
 
 // A paused node starts again with a fresh stream, as a device opened anew, so
@@ -375,22 +314,6 @@ void NWebPlatform::WakeSound() {
   if (!std::exchange(SoundPaused, false)) return;
   Output = std::make_unique<NToneOutput>(Output->SampleRate(), Output->Lead());
   PauseSound(0);
-}
-
-void NWebPlatform::ToneOn(uint16_t hz) {
-  if (hz >= MinToneHz) SendTone(hz);
-}
-
-void NWebPlatform::ToneOff() {
-  SendTone(0);
-}
-
-void NWebPlatform::Click() {
-  uint64_t stamp = Timeline.Stamp(Micros());
-  Tone = 0;
-  if (!Output) return;
-  WakeSound();
-  Output->Click(stamp);
 }
 
 // The stream's lead, the node's buffer and what the browser holds after it.

@@ -1,0 +1,58 @@
+// What every backend of the program does alike: it is polled by the program's
+// loop, stamps the tone changes of a unit with the unit's time, queues keys and
+// mouse transitions between polls, and idles until input arrives, the next clock
+// tick or the next unit deadline. A backend supplies only its own clock, input,
+// picture and sound device.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <deque>
+
+class NPolledPlatform : public NPlatform {
+public:
+  uint16_t PollKey() override;
+  uint32_t TickCount() override;
+  uint64_t NowMicros() override;
+  void StartInterval(uint32_t micros, volatile uint8_t *flag) override;
+  void CancelInterval() override;
+  void ToneOn(uint16_t hz) override;
+  void ToneOff() override;
+  void Click() override;
+  void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
+  void SetMousePosition(int16_t x, int16_t y) override;
+  void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
+  // Returns at once while input waits or a unit elapsed; otherwise waits (WaitUntil)
+  // for the next clock tick or unit deadline, whichever is first.
+  void IdleWait() override;
+
+protected:
+  // --- what the backend supplies ---
+  // Monotonic microseconds since the backend started.
+  virtual uint64_t Micros() const = 0;
+  // Takes in what arrived (input events, due input) into the queues below and
+  // polls the unit timeline. Called by every poll of input and the clock.
+  virtual void Pump() = 0;
+  // The sound device: a tone change (0: off) at its stamped time, in a unit of
+  // unitMicros (0: no unit running), and the wrong-key click.
+  virtual void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) = 0;
+  virtual void SoundClick(uint64_t stamp) = 0;
+  // IdleWait's parts: at its start; when it returns at once; the wait from now
+  // until next (next may lie at or before now), taking in what arrives meanwhile.
+  virtual void BeginIdle() {}
+  virtual void SkipIdle() {}
+  virtual void WaitUntil(uint64_t now, uint64_t next) = 0;
+  // SetMousePosition moves the system pointer too, where the backend can.
+  virtual void MovePointer(int16_t, int16_t) {}
+
+  std::deque<uint16_t> Keys; // waiting key words, taken one per PollKey
+  NMouseQueue Mouse;
+  NUnitTimeline Timeline;
+  NShownFrame Shown;         // the frame last presented
+  uint16_t Tone = 0;         // sounding pitch, 0 when silent
+  bool InputArrived = false; // since the last IdleWait; set by the backend's input
+
+private:
+  void SendTone(uint16_t hz);
+};
