@@ -1,10 +1,10 @@
 #include "app/speedpage.h"
 
-#include "app/numberfield.h"
 #include "engine/keyer.h"
 #include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
+#include "gui/numberfield.h"
 #include "gui/toolkit.h"
 
 namespace {

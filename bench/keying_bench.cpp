@@ -9,13 +9,13 @@
 // "dummy" audio driver. Each line also gives the error of the measuring itself:
 // the same marks rendered at exact stream positions and measured the same way.
 #include "app/desktop.h"
-#include "app/numberfield.h"
 #include "app/settingswindow.h"
 #include "app/speedpage.h"
 #include "app/startup.h"
 #include "engine/keyer.h"
 #include "engine/settings.h"
 #include "gui/notebook.h"
+#include "gui/numberfield.h"
 #include "platform/audio.h"
 #include "platform/sdl_platform.h"
 #include "support/mouse.h"

@@ -1,9 +1,9 @@
 #include "stats/statsoverview.h"
 
-#include "app/numberfield.h"
 #include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/listbox.h"
+#include "gui/numberfield.h"
 #include "gui/toolkit.h"
 #include "stats/chart.h"
 #include "stats/statistics.h"

@@ -1,9 +1,9 @@
 #include "training/grouptraining.h"
 
-#include "app/numberfield.h"
 #include "engine/keyer.h"
 #include "engine/settings.h"
 #include "gui/button.h"
+#include "gui/numberfield.h"
 #include "gui/toolkit.h"
 #include "support/utils.h"
 #include "training/training.h"

@@ -1,10 +1,10 @@
 #include "training/solutionwindow.h"
 
-#include "app/numberfield.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
 #include "gui/button.h"
+#include "gui/numberfield.h"
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
 #include "stats/statistics.h"

@@ -1,6 +1,5 @@
 #include "training/texttraining.h"
 
-#include "app/numberfield.h"
 #include "engine/keyer.h"
 #include "engine/morse.h"
 #include "engine/settings.h"
@@ -9,6 +8,7 @@
 #include "gui/filedialog.h"
 #include "gui/inputline.h"
 #include "gui/msgbox.h"
+#include "gui/numberfield.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "support/utils.h"

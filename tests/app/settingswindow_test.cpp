@@ -4,7 +4,6 @@
 
 #include "app/charpage.h"
 #include "app/desktop.h"
-#include "app/numberfield.h"
 #include "app/scripted_screen.h"
 #include "app/speedpage.h"
 #include "app/startup.h"
@@ -17,6 +16,7 @@
 #include "gui/listbox.h"
 #include "gui/msgbox.h"
 #include "gui/notebook.h"
+#include "gui/numberfield.h"
 #include "gui/scrollbar.h"
 #include "platform/headless_platform.h"
 #include "support/collection.h"

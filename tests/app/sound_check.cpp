@@ -1,13 +1,13 @@
 #include "sound_check.h"
 
 #include "app/desktop.h"
-#include "app/numberfield.h"
 #include "app/settingswindow.h"
 #include "app/speedpage.h"
 #include "engine/morse.h"
 #include "engine/morsewindow.h"
 #include "engine/settings.h"
 #include "gui/notebook.h"
+#include "gui/numberfield.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,13 +1,13 @@
 // The overview page of the statistics window end to end: the window in the desktop's
 // loop with the real font, scripted mouse and keys on the headless machine's virtual
 // clock, and the statistics record checked after every step.
-#include "app/numberfield.h"
 #include "app/scripted_screen.h"
 #include "app/statswindow.h"
 #include "engine/settings.h"
 #include "gui/button.h"
 #include "gui/listbox.h"
 #include "gui/notebook.h"
+#include "gui/numberfield.h"
 #include "stats/statistics.h"
 #include "stats/statsoverview.h"
 #include "support/collection.h"

@@ -1,7 +1,7 @@
 // Random groups from the main menu to the test list and the solution window.
 #include "training/grouptraining.h"
 
-#include "app/numberfield.h"
+#include "gui/numberfield.h"
 #include "gui/scrollbar.h"
 #include "training/memorytraining.h"
 #include "training/solutionwindow.h"

@@ -2,8 +2,8 @@
 // each window keeping or discarding exactly its own test.
 #include "training/solutionwindow.h"
 
-#include "app/numberfield.h"
 #include "gfx/font.h"
+#include "gui/numberfield.h"
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
 #include "training/training.h"

@@ -2,9 +2,9 @@
 // the text files of a temporary directory.
 #include "training/texttraining.h"
 
-#include "app/numberfield.h"
 #include "gui/filedialog.h"
 #include "gui/inputline.h"
+#include "gui/numberfield.h"
 #include "support/temp_dir.h"
 #include "training/solutionwindow.h"
 #include "training_fixture.h"

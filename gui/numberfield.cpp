@@ -1,4 +1,4 @@
-#include "app/numberfield.h"
+#include "gui/numberfield.h"
 
 #include "gui/menu.h"
 
