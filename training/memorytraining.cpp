@@ -88,11 +88,16 @@ void NMemoryTraining::HandleEvent(uint16_t kind, uint16_t data) {
 void NMemoryTraining::Sound(uint8_t c) {
   StartChar(c);
   ReactionTicks = 0;
-  EndNoted = false;
+  StartNoted = EndNoted = false;
 }
 
 void NMemoryTraining::Tick() {
   if (KeyBit == KeyIdle) return;
+  if (!StartNoted) {
+    // The first unit starts the tone; the user hears it after the output latency.
+    HeardFrom = Platform->NowMicros() + Platform->ToneLatencyMicros();
+    StartNoted = true;
+  }
   KeyTick();
   if (KeyBit != KeyIdle) return;
   // The tone went off in this unit; the user hears that after the output latency,
@@ -114,6 +119,9 @@ void NMemoryTraining::CountReaction() {
 }
 
 void NMemoryTraining::Answer(uint16_t key) {
+  // A key typed before the character could be heard (typed ahead, after the
+  // previous answer) answers nothing and is dropped.
+  if (!StartNoted || Platform->NowMicros() < HeardFrom) return;
   CountReaction();
   if (key == KeyChar) {
     // A right key while the character still sounds cuts it short.

@@ -78,12 +78,12 @@ TEST_F(MemoryTrainingTest, KeysGiveAnswersWithTheirTimesAndErrors) {
   };
   const std::vector<NCase> cases = {
       // Two wrong keys (one of them the upper-case letter), then the right one: one
-      // answer with the error and the whole wait. A right key before the next
-      // character's first unit counts from zero, not from the previous character.
+      // answer with the error and the whole wait. A right key typed right after an
+      // answer, before the next character is heard, answers nothing.
       {"without repetition",
        false,
        {{3000 * Ms, 'e'}, {4000 * Ms, 'x'}, {4500 * Ms, 'E'}, {6000 * Ms, 'e'}, {6001 * Ms, 'e'}},
-       {{0, 0, false}, {3, 1, true}, {4, -1, false}},
+       {{0, 0, false}, {3, 1, true}},
        2},
       // Every wrong key is an error answer and replays the character; the right key's
       // time counts from the end of the last replay.
@@ -145,6 +145,73 @@ TEST_F(MemoryTrainingTest, ARightKeyDuringTheMarkStopsTheTone) {
   EXPECT_GT(marks[1].On, key);
   EXPECT_EQ(marks[1].Off - marks[1].On, 3 * Unit);
   ExpectAnswers('t', {{0, -1, false}}, {key}, marks);
+}
+
+// Keys typed before a character is heard (its first unit plus the output latency)
+// answer nothing: no answer, no click, no error for the answer that follows.
+TEST_F(MemoryTrainingTest, KeysTypedBeforeTheCharacterIsHeardAreNoAnswers) {
+  struct NCase {
+    const char *Name;
+    std::vector<std::pair<int64_t, uint16_t>> Keys; // time after the first mark's start
+    std::vector<NAnswer> Answers;                   // the answers after the first mark
+  };
+  constexpr int64_t Latency = 40 * Ms;
+  const std::vector<NCase> cases = {
+      {"right key just before it is heard", {{Latency - 1, 'e'}}, {}},
+      {"wrong key just before it is heard",
+       {{Latency - 1, 'x'}, {2000 * Ms, 'e'}},
+       {{1, 0, false}}},
+      {"wrong key before the first unit", {{-1, 'x'}, {2000 * Ms, 'e'}}, {{1, 0, false}}},
+      {"right key as soon as it is heard", {{Latency, 'e'}}, {{0, -1, false}}},
+  };
+  for (const NCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (&c != &cases.front()) Restart();
+    CharSet = "e";
+    Machine.OutputLatency = Latency;
+    NMemoryTraining *w = Open();
+    ASSERT_NE(w, nullptr);
+    const uint64_t start = Press(Centre(w->StartButton));
+    // The first mark starts at the first unit after "Starten".
+    const uint64_t on = start + Unit;
+    std::vector<uint64_t> keyTimes;
+    for (auto [at, key] : c.Keys) {
+      keyTimes.push_back(on + at);
+      Machine.ScriptKey(on + at, key);
+    }
+    T = on + 4000 * Ms;
+    Press(Centre(w->StopButton));
+    Run();
+    ASSERT_FALSE(Marks(start).empty());
+    ASSERT_EQ(Marks(start)[0].On, on);
+    ExpectAnswers('e', c.Answers, keyTimes, Marks(start));
+    EXPECT_TRUE(std::none_of(Machine.ToneLog.begin(), Machine.ToneLog.end(),
+                             [](const NToneEvent &e) { return e.Click; }));
+  }
+}
+
+// A stream of keys far faster than the characters: only the first key after each
+// character is heard answers it, so there are as many answers as characters.
+TEST_F(MemoryTrainingTest, TypeAheadGivesOneAnswerPerCharacterHeard) {
+  CharSet = "e";
+  Machine.OutputLatency = 40 * Ms;
+  NMemoryTraining *w = Open();
+  ASSERT_NE(w, nullptr);
+  const uint64_t start = Press(Centre(w->StartButton));
+  for (uint64_t k = 1; k <= 3000; ++k) Machine.ScriptKey(start + k * Ms, 'e');
+  T = start + 3500 * Ms;
+  Press(Centre(w->StopButton));
+  Run();
+  const std::vector<NMark> marks = Marks(start);
+  // Each answer cuts its mark within a millisecond after it is heard; the
+  // character after the last key sounds whole and waits unanswered.
+  ASSERT_GE(marks.size(), 10u);
+  EXPECT_EQ(AnswerTotal, int32_t(marks.size() - 1));
+  for (size_t i = 0; i + 1 < marks.size(); ++i) {
+    EXPECT_GE(marks[i].Off - marks[i].On, 40 * Ms) << i;
+    EXPECT_LE(marks[i].Off - marks[i].On, 41 * Ms) << i;
+  }
+  EXPECT_EQ(marks.back().Off - marks.back().On, Unit);
 }
 
 // Half an hour without an answer, across the wrap of the 32-bit tick counter: the
