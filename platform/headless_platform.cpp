@@ -111,7 +111,7 @@ void NHeadlessPlatform::SoundTone(uint64_t stamp, uint16_t hz, uint32_t) {
   ToneLog.push_back({stamp, hz, false});
 }
 
-void NHeadlessPlatform::SoundClick(uint64_t stamp) {
+void NHeadlessPlatform::SoundWrongKey(uint64_t stamp) {
   ToneLog.push_back({stamp, ClickHz, true});
 }
 
@@ -130,7 +130,7 @@ void NHeadlessPlatform::CloseGraphics() {
 }
 
 void NHeadlessPlatform::Present() {
-  if (Graphics && Shown.Update(*this)) ++PresentedFrames;
+  if (Graphics && Shown.Changed(*this)) ++PresentedFrames;
 }
 
 bool NHeadlessPlatform::SavePpm(const std::string &path) const {

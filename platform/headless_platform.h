@@ -98,7 +98,7 @@ private:
   uint64_t Micros() const override { return Clock; }
   void Pump() override; // hands over input that is due and fires a due interval
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t) override;
-  void SoundClick(uint64_t stamp) override;
+  void SoundWrongKey(uint64_t stamp) override;
   void BeginIdle() override { ++IdleWaits; }
   // IdleWait moves the clock to the next scripted input, clock tick or interval
   // deadline (or the end of QuitWhenScriptDone's settling time); it returns at

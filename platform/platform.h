@@ -92,9 +92,9 @@ public:
   // exact sample position.
   virtual void ToneOn(uint16_t hz) = 0;
   virtual void ToneOff() = 0;
-  // Short click for a wrong key: ClickHz for ClickMicros, then the tone is off
-  // (this also cuts a tone that was sounding).
-  virtual void Click() = 0;
+  // The wrong-key sound: a short click of ClickHz for ClickMicros, then the tone
+  // is off (this also cuts a tone that was sounding).
+  virtual void WrongKeySound() = 0;
   // Microseconds after which a tone change is heard: the output latency of the
   // sound device (0 when silent). Reaction times count from when a sound is heard.
   virtual uint32_t ToneLatencyMicros() { return 0; }
@@ -215,7 +215,8 @@ struct NFrameRect {
 class NShownFrame {
 public:
   std::vector<NFrameRect> Changes(const NPlatform &platform);
-  bool Update(const NPlatform &platform) { return !Changes(platform).empty(); }
+  // Keeps the current state as Changes does; true when it differs from the one kept.
+  bool Changed(const NPlatform &platform) { return !Changes(platform).empty(); }
   void Forget() { Bytes.clear(); }
 
 private:

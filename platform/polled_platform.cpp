@@ -66,10 +66,10 @@ void NPolledPlatform::ToneOff() {
   SendTone(0);
 }
 
-void NPolledPlatform::Click() {
+void NPolledPlatform::WrongKeySound() {
   const uint64_t stamp = Timeline.Stamp(Micros());
   Tone = 0;
-  SoundClick(stamp);
+  SoundWrongKey(stamp);
 }
 
 void NPolledPlatform::IdleWait() {

@@ -19,7 +19,7 @@ public:
   void CancelInterval() override;
   void ToneOn(uint16_t hz) override;
   void ToneOff() override;
-  void Click() override;
+  void WrongKeySound() override;
   void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) override;
   void SetMousePosition(int16_t x, int16_t y) override;
   void SetMouseRange(int16_t minX, int16_t maxX, int16_t minY, int16_t maxY) override;
@@ -37,7 +37,7 @@ protected:
   // The sound device: a tone change (0: off) at its stamped time, in a unit of
   // unitMicros (0: no unit running), and the wrong-key click.
   virtual void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) = 0;
-  virtual void SoundClick(uint64_t stamp) = 0;
+  virtual void SoundWrongKey(uint64_t stamp) = 0;
   // IdleWait's parts: at its start; when it returns at once; the wait from now
   // until next (next may lie at or before now), taking in what arrives meanwhile.
   virtual void BeginIdle() {}

@@ -49,7 +49,7 @@ private:
   uint64_t Micros() const override;
   void Pump() override;
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
-  void SoundClick(uint64_t stamp) override { Audio.Click(stamp); }
+  void SoundWrongKey(uint64_t stamp) override { Audio.Click(stamp); }
   void WaitUntil(uint64_t now, uint64_t next) override;
   void MovePointer(int16_t x, int16_t y) override;
   void Handle(const SDL_Event &e);
@@ -181,7 +181,7 @@ void NSdlPlatform::Present() {
     if (!changes.empty()) DrawToSurface(std::move(changes));
     return;
   }
-  if (!Texture || !Shown.Update(*this)) return;
+  if (!Texture || !Shown.Changed(*this)) return;
   FrameToRgb(*this, Rgb.data());
   SDL_UpdateTexture(Texture, nullptr, Rgb.data(), FrameWidth * 3);
   Redraw();

@@ -96,7 +96,7 @@ private:
   uint64_t Micros() const override;
   void Pump() override { Timeline.Poll(Micros()); }
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
-  void SoundClick(uint64_t stamp) override;
+  void SoundWrongKey(uint64_t stamp) override;
   void BeginIdle() override;
   void SkipIdle() override { WaitForPage(0); } // the browser still gets its turn
   void WaitUntil(uint64_t now, uint64_t next) override;
@@ -171,7 +171,7 @@ void NWebPlatform::CloseGraphics() {
 }
 
 void NWebPlatform::Present() {
-  if (!Graphics || !Shown.Update(*this)) return;
+  if (!Graphics || !Shown.Changed(*this)) return;
   FrameToRgb(*this, Rgb.data());
   for (int i = 0; i < FrameWidth * FrameHeight; ++i) std::memcpy(&Rgba[4 * i], &Rgb[3 * i], 3);
   PaintCanvas(Rgba.data(), FrameWidth, FrameHeight);
@@ -301,7 +301,7 @@ void NWebPlatform::SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
   Output->Change(stamp, hz, unitMicros);
 }
 
-void NWebPlatform::SoundClick(uint64_t stamp) {
+void NWebPlatform::SoundWrongKey(uint64_t stamp) {
   if (!Output) return;
   WakeSound();
   Output->Click(stamp);

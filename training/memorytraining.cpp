@@ -131,7 +131,7 @@ void NMemoryTraining::Answer(uint16_t key) {
     HadError = false;
     return;
   }
-  Platform->Click();
+  Platform->WrongKeySound();
   HadError = true;
   if (RepeatBox->Marked) {
     RecordAnswer(KeyChar, ReactionTicks, true);

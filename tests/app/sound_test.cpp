@@ -85,7 +85,7 @@ TEST(Sound, AServerThatGoesAwayLeavesTheProgramRunningWithoutSound) {
   // Tones go on being asked for; the program keeps running.
   p->ToneOff();
   p->ToneOn(600);
-  p->Click();
+  p->WrongKeySound();
   EXPECT_FALSE(p->QuitRequested());
   EXPECT_TRUE(p->OpenGraphics());
 }

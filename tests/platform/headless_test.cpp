@@ -122,7 +122,7 @@ TEST_F(NHeadlessFixture, ToneLogHoldsChangesOnly) {
   P.ToneOn(18);
   P.Advance(1000);
   P.ToneOn(700);
-  P.Click();
+  P.WrongKeySound();
   std::vector<NToneEvent> expected = {{0, 600}, {2000, 0}, {3000, 700}, {3000, ClickHz, true}};
   EXPECT_EQ(P.ToneLog, expected);
   EXPECT_EQ(P.ToneHz(), 0); // the click cut the tone

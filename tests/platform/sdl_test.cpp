@@ -325,7 +325,7 @@ TEST_F(NSdlFixture, ToneReachesTheCaptureHookWithTheDummyAudioDriver) {
   EXPECT_TRUE(WaitFor(*P, capture, true));
   P->ToneOff();
   EXPECT_TRUE(WaitFor(*P, capture, false));
-  P->Click();
+  P->WrongKeySound();
   SetAudioCapture(*P, {});
 }
 
@@ -390,7 +390,7 @@ TEST_F(NSdlFixture, WithoutAnAudioDeviceTheProgramRunsSilently) {
   EXPECT_EQ(AudioSampleRate(*P), 0);
   EXPECT_TRUE(P->NoSoundOutput());
   P->ToneOn(600);
-  P->Click();
+  P->WrongKeySound();
   P->ToneOff();
   EXPECT_TRUE(P->OpenGraphics());
 }
