@@ -22,10 +22,20 @@ struct ProgressPoint {
 struct TestRecord {
   int16_t Tempo = 0;
   int16_t Chars = 0; // characters with a Morse code sent
-  uint8_t Kind = 0;  // high nibble 1 = random groups, 2 = plain text; low nibble: detail
+  uint8_t Kind = 0;  // GroupsKind or PlainTextKind plus a detail, below
   int16_t Errors = 0;
   uint32_t Id = 0; // identity of a test appended in this run (not stored in the file)
 };
+
+// The kinds of test: random groups GroupsKind + group length (16..31), plain text
+// PlainTextKind + text mode (32..47). A hand-edited file may hold any other byte.
+constexpr uint8_t GroupsKind = 16, PlainTextKind = 32;
+constexpr bool IsGroupsKind(uint8_t kind) {
+  return kind >= GroupsKind && kind < GroupsKind + 16;
+}
+constexpr bool IsPlainTextKind(uint8_t kind) {
+  return kind >= PlainTextKind && kind < PlainTextKind + 16;
+}
 
 // CharStats covers the character codes FirstStatChar..LastStatChar.
 constexpr int FirstStatChar = 36, LastStatChar = 148;

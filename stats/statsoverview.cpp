@@ -16,12 +16,10 @@ namespace {
 constexpr uint16_t RowPressed = 1;
 // Positions of the kind's radio buttons in their group.
 constexpr uint8_t GroupsRadio = 1, PlainTextRadio = 2;
-// Kinds stored for tests entered by hand.
-constexpr uint8_t GroupsKind = 16, PlainTextKind = 32;
 
 std::string KindText(uint8_t kind) {
-  if (kind >= 16 && kind <= 31) return "Zuf\x84llige Gruppen";
-  if (kind >= 32 && kind <= 47) return "Klartext";
+  if (IsGroupsKind(kind)) return "Zuf\x84llige Gruppen";
+  if (IsPlainTextKind(kind)) return "Klartext";
   return "Art " + std::to_string(kind); // only a hand-edited file holds such a kind
 }
 
@@ -109,8 +107,8 @@ void NStatsOverview::ShowSelection() {
   CharsField->DigitText = std::to_string(t.Chars);
   ErrorsField->DigitText = std::to_string(t.Errors);
   for (NNumberField *f : {TempoField, CharsField, ErrorsField}) f->State |= sfRedraw;
-  if (t.Kind >= 16 && t.Kind <= 31) SetRadioIndex(this, GroupsRadio);
-  if (t.Kind >= 32 && t.Kind <= 47) SetRadioIndex(this, PlainTextRadio);
+  if (IsGroupsKind(t.Kind)) SetRadioIndex(this, GroupsRadio);
+  if (IsPlainTextKind(t.Kind)) SetRadioIndex(this, PlainTextRadio);
 }
 
 TestRecord NStatsOverview::ReadFields() {

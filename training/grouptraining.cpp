@@ -5,6 +5,7 @@
 #include "gui/button.h"
 #include "gui/numberfield.h"
 #include "gui/toolkit.h"
+#include "stats/statistics.h"
 #include "support/utils.h"
 #include "training/training.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int16_t WindowWidth = 210, WindowHeight = 110;
 constexpr uint16_t LengthEdited = 1, CountEdited = 2;
-// Kind of a random-groups test; the group length is added.
-constexpr uint8_t GroupsKind = 16;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "gui/numberfield.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
+#include "stats/statistics.h"
 #include "support/utils.h"
 #include "training/training.h"
 
@@ -29,8 +30,6 @@ constexpr int16_t WindowWidth = 260, WindowHeight = 190;
 constexpr uint16_t NameEdited = 1, WholeChosen = 2, SectionsChosen = 3;
 constexpr uint16_t AllOnce = 1, CountChosen = 2, CountEdited = 4;
 constexpr uint16_t ReturnToggled = 6, SemicolonToggled = 7, SpaceToggled = 8;
-// Kind of a plain-text test; the text mode is added.
-constexpr uint8_t TextKind = 32;
 
 void ShowFileMessage(const std::string &name, const char *what) {
   MessageBox(0, "Die Datei " + name + what, GuiImages[InfoImage], ButtonsOK);
@@ -222,5 +221,5 @@ void NTextTraining::Run() {
   Execute();
   ShowRunning(false);
   // Also after "Abbruch": the test holds what was sent so far of the mode loaded.
-  RecordTextRun(this, static_cast<uint8_t>(TextKind + TextMode), TextBuf);
+  RecordTextRun(this, static_cast<uint8_t>(PlainTextKind + TextMode), TextBuf);
 }
