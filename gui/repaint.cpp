@@ -115,11 +115,35 @@ void PaintTree(NView *v) {
   if (!(v->State & sfEnabled)) FillRect(0, 0, 16383, 16383, CheckerFill, v->Colour);
 }
 
-void RedrawView(NView *v) {
+namespace {
+
+// Repaints v and its subtree where visible; the marks are cleared first, so that a
+// mark made while painting stays.
+void Repaint(NView *v) {
+  ClearRedraw(v);
   SetDrawContext(v);
   NPaintJob job{v, ClipState.DrawOriginX, ClipState.DrawOriginY};
   HideOverlays();
   ClipDraw(job, v, CurrentClip());
   ShowOverlays();
-  ClearRedraw(v);
+}
+
+// Repaints the topmost-level views of v's subtree that are marked.
+void RepaintMarked(NView *v) {
+  if (v->State & sfRedraw) {
+    Repaint(v);
+    return;
+  }
+  for (NView *c = v->Children; c; c = c->Next) RepaintMarked(c);
+}
+
+} // namespace
+
+void RedrawView(NView *v) {
+  Repaint(v);
+  // An owner's Draw runs after its children were painted and may change what they
+  // show (a list refilled) and mark them: they are painted again in the same pass.
+  // What that second painting marks waits for the next pass, so that a view that
+  // marks itself whenever it is drawn cannot hold the loop.
+  RepaintMarked(v);
 }

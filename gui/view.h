@@ -188,7 +188,8 @@ void EndEditing(NView *v);
 void SetDrawContext(const NView *v);
 
 // Repaints v and its subtree wherever visible, every pixel once, with the mouse
-// pointer off the screen meanwhile; clears sfRedraw in the subtree.
+// pointer off the screen meanwhile; clears sfRedraw in the subtree. A view that a
+// Draw marks meanwhile is painted again in the same pass.
 void RedrawView(NView *v);
 // Paints v and its subtree inside the clip rectangle that is set (v's drawing
 // context must be set).

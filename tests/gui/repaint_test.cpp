@@ -333,6 +333,55 @@ TEST_F(RepaintTest, ATreeDeeperThanTheClipStackIsPainted) {
   EXPECT_EQ(Machine.Framebuffer[0], 14);
 }
 
+// An owner whose Draw changes what its child shows and marks the child or itself,
+// as a page refilling its list does.
+class NChangingView : public NView {
+public:
+  NChangingView(const NRect &r, uint8_t colour) : NView(r), NewColour(colour) { Colour = 1; }
+  void Draw() override {
+    if (Children && Children->Colour != NewColour) {
+      Children->Colour = NewColour;
+      (MarksItself ? static_cast<NView *>(this) : Children)->State |= sfRedraw;
+    }
+    NView::Draw();
+  }
+  uint8_t NewColour;
+  bool MarksItself = false;
+};
+
+TEST_F(RepaintTest, AViewMarkedWhilePaintingIsPaintedInTheSamePass) {
+  for (bool marksItself : {false, true}) {
+    SCOPED_TRACE(marksItself ? "the owner marks itself" : "the owner marks its child");
+    Desk = std::make_unique<NDesktop>(14);
+    auto *owner = new NChangingView(R(10, 10, 109, 109), 12);
+    owner->MarksItself = marksItself;
+    Desk->Insert(owner);
+    auto *child = new NView(R(0, 0, 49, 49));
+    child->Colour = 2;
+    owner->Insert(child);
+    RedrawView(Desk.get());
+    EXPECT_EQ(Machine.Framebuffer[20 * 320 + 20], 12) << "the child";
+    EXPECT_EQ(Machine.Framebuffer[100 * 320 + 100], 1) << "the owner";
+    EXPECT_FALSE(owner->State & sfRedraw);
+    EXPECT_FALSE(child->State & sfRedraw);
+  }
+
+  // A view that marks itself whenever it is drawn is left marked for the next
+  // pass: the repaint ends.
+  struct NRestless : NView {
+    using NView::NView;
+    void Draw() override {
+      State |= sfRedraw;
+      NView::Draw();
+    }
+  };
+  Desk = std::make_unique<NDesktop>(14);
+  auto *restless = new NRestless(R(10, 10, 19, 19));
+  Desk->Insert(restless);
+  RedrawView(Desk.get());
+  EXPECT_TRUE(restless->State & sfRedraw);
+}
+
 TEST_F(RepaintTest, ThePointerStaysOnTopAndWhatLiesUnderItIsPainted) {
   BuildScene();
   auto ref = Reference();

@@ -218,6 +218,46 @@ TEST_F(OverviewTest, LoeschenRemovesTheSelectedTestAndNothingElse) {
   EXPECT_EQ(Lines(), LinesOfRecord());
 }
 
+// A test deleted in a second statistics window: when the first one shows again, its
+// list shows the record (it is painted as it paints itself now), and its rows act on
+// the tests they show.
+TEST_F(OverviewTest, AListRefilledWhilePaintingShowsOnTheScreen) {
+  const std::vector<TestRecord> tests = {{60, 150, 16, 3}, {100, 20, 33, 4}, {45, 70, 16, 1}};
+  SetTests(tests);
+  Open();
+  NStatsWindow *first = Window;
+  NStatsOverview *firstPage = Page;
+  Open();
+  Click(Row(0));
+  Click(DeleteButton);
+  Run();
+  ASSERT_EQ(Record(), std::vector<TestRecord>(tests.begin() + 1, tests.end()));
+  Window->State |= sfClosing;
+  Run();
+  Window = first;
+  Page = firstPage;
+  EXPECT_EQ(Lines(), LinesOfRecord());
+
+  NView *list = Page->TestListBox;
+  HideOverlays();
+  const std::vector<uint8_t> shown(Machine.Framebuffer, Machine.Framebuffer + 320 * 200);
+  ShowOverlays();
+  RedrawView(list);
+  HideOverlays();
+  int differing = 0;
+  for (int y = list->AbsoluteY(); y < list->AbsoluteY() + list->Bounds.Height(); ++y)
+    for (int x = list->AbsoluteX(); x < list->AbsoluteX() + list->Bounds.Width(); ++x)
+      differing += Machine.Framebuffer[y * 320 + x] != shown[y * 320 + x];
+  ShowOverlays();
+  EXPECT_EQ(differing, 0) << "pixels of the list not as it paints itself";
+
+  // The row showing the second test deletes that one.
+  Click(Row(0));
+  Click(DeleteButton);
+  Run();
+  EXPECT_EQ(Record(), std::vector<TestRecord>({tests[2]}));
+}
+
 TEST_F(OverviewTest, NeuOnAFullListDropsTheOldestAndTheSelectionKeepsItsTest) {
   for (int i = 0; i < MaxTests; ++i) SetTests({{60, int16_t(i + 1), 16, 0}});
   Open();
