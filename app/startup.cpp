@@ -55,6 +55,9 @@ void StartModules() {
 void InitTrainer() {
   ResetStatistics();
   SetDefaultSettings();
+  if (!FileFilters) InitFileDialog();
+  FileFilters->AddString("*.txt; Textdateien");
+  FileFilters->AddString("*.* ;alle Dateien");
 }
 
 void SeedFromClock() {

@@ -12,7 +12,9 @@ int RunProgram(const std::filesystem::path &statsDirectory = {});
 // --- start-up ---
 // Start-up of the modules in their fixed order, ending with InitTrainer.
 void StartModules();
-// The trainer's start-up: every setting and statistics table at its default.
+// The trainer's start-up: every setting and statistics table at its default, the text
+// practice's two filters appended to the file dialog's FileFilters (created first if
+// it does not exist).
 void InitTrainer();
 // The random generator, seeded once from the time of day.
 void SeedFromClock();

@@ -1,7 +1,6 @@
 #include "engine/settings.h"
 
 #include "engine/keyer.h"
-#include "gui/filedialog.h"
 
 std::string TestText = "vvv";
 int16_t Tempo = 30;
@@ -33,8 +32,4 @@ void SetDefaultSettings() {
     CharSetTexts->AddString(chars);
   }
   CharSet = CharSetTexts->StringAt(0);
-
-  if (!FileFilters) InitFileDialog();
-  FileFilters->AddString("*.txt; Textdateien");
-  FileFilters->AddString("*.* ;alle Dateien");
 }

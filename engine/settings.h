@@ -30,6 +30,5 @@ constexpr int16_t MinCharPause = 1, MaxCharPause = 10;
 constexpr int16_t MinTonePitch = 0, MaxTonePitch = 3000;
 
 // Every setting at its default, UnitMicros computed, the four predefined combinations,
-// CharSet = "Alle Zeichen", the two file filters appended to the file dialog's FileFilters
-// (created first if it does not exist).
+// CharSet = "Alle Zeichen".
 void SetDefaultSettings();

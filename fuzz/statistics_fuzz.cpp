@@ -2,14 +2,12 @@
 // table, and whatever it loaded must save and load back unchanged and undamaged.
 #include "engine/settings.h"
 #include "fuzz_file.h"
-#include "gui/filedialog.h"
 #include "stats/statistics.h"
 #include "support/stats_snapshot.h"
 
 namespace {
 
 void Restart() {
-  InitFileDialog(); // a fresh filter list for the defaults to fill
   ResetStatistics();
   SetDefaultSettings();
   StatsNeedBackup = false;

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 
 #include "engine/settings.h"
-#include "gui/filedialog.h"
 #include "platform/headless_platform.h"
 #include "stats/statistics.h"
 #include "support/collection.h"
@@ -55,7 +54,6 @@ protected:
   }
   // What the file in the directory holds, loaded as the next start would.
   static std::string Stored() {
-    InitFileDialog();
     ResetStatistics();
     SetDefaultSettings();
     StatsFileName = "ZIRPEL.STS";
@@ -79,7 +77,6 @@ TEST_F(ProgramTest, FromTheStartToProgrammende) {
   EXPECT_LT(Machine.Now(), 2000000u); // ended by the menu, not by the safety net
   EXPECT_EQ(Listing(), std::vector<std::string>{"ZIRPEL.STS"});
   EXPECT_EQ(fs::file_size("ZIRPEL.STS"), 926u);
-  InitFileDialog();
   ResetStatistics();
   SetDefaultSettings();
   EXPECT_EQ(Stored(), StatsSnapshot());

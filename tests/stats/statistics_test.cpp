@@ -15,7 +15,6 @@
 #include "engine/keyer.h"
 #include "engine/morse.h"
 #include "engine/settings.h"
-#include "gui/filedialog.h"
 #include "support/stats_snapshot.h"
 #include "support/temp_dir.h"
 #include "support/utils.h"
@@ -78,7 +77,6 @@ class StatisticsTest : public testing::Test {
 protected:
   void SetUp() override { Restart(); }
   static void Restart() {
-    InitFileDialog();
     ResetStatistics();
     SetDefaultSettings();
     StatsFileName = "ZIRPEL.STS";
@@ -372,7 +370,6 @@ TEST_F(StatisticsTest, ADamagedFileIsKeptBesideTheNewOne) {
 
 TEST(StatisticsDeathTest, AFileThatCannotBeReadIsARunTimeError) {
   ScopedTempDir dir(true);
-  InitFileDialog();
   ResetStatistics();
   SetDefaultSettings();
   StatsFileName = "ZIRPEL.STS";
