@@ -36,6 +36,7 @@ void NUnitTimeline::Start(uint64_t now, uint32_t micros, volatile uint8_t *flag)
   Handling = Elapsed; // restarting after an elapsed wait: this unit is handled now
   UnitStart = start;
   Elapsed = false;
+  Unseen = false;
   Length = micros;
   DeadlineAt = start + micros;
   Flag = flag;
@@ -46,6 +47,7 @@ void NUnitTimeline::Start(uint64_t now, uint32_t micros, volatile uint8_t *flag)
 void NUnitTimeline::Cancel() {
   Flag = nullptr;
   Elapsed = false;
+  Unseen = false;
   Handling = false;
 }
 
@@ -54,6 +56,7 @@ void NUnitTimeline::Poll(uint64_t now) {
     *Flag = 1;
     Flag = nullptr;
     Elapsed = true;
+    Unseen = true;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 constexpr int FrameWidth = 320;
@@ -163,12 +164,18 @@ public:
   uint64_t Stamp(uint64_t now);
   // The loop polls for input again: the handling of the unit is over.
   void EndUnit() { Handling = false; }
+  // True once for each elapsed wait, until it is restarted or cancelled: an idle
+  // wait returns at once for it, whichever call of the pass found the deadline
+  // passed (a view that reads the clock while it is drawn finds it after the
+  // loop looked at the flag).
+  bool TakeElapse() { return std::exchange(Unseen, false); }
 
 private:
   volatile uint8_t *Flag = nullptr; // flag of the pending wait, null when none
   uint64_t DeadlineAt = 0;
   uint32_t Length = 0;
   bool Elapsed = false;  // the last wait elapsed (its deadline can be continued)
+  bool Unseen = false;   // it elapsed and no idle wait has returned for it yet
   bool Handling = false; // a unit is being handled; its time is UnitStart
   uint64_t UnitStart = 0;
   uint64_t LastStamp = 0;

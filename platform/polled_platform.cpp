@@ -75,11 +75,10 @@ void NPolledPlatform::WrongKeySound() {
 void NPolledPlatform::IdleWait() {
   Timeline.EndUnit();
   BeginIdle();
-  const bool unitRunning = Timeline.Running();
   Pump();
-  // A unit that elapsed just now is handled by the loop's next pass, not after the
-  // next clock tick.
-  const bool elapsed = unitRunning && !Timeline.Running();
+  // A unit that elapsed, now or earlier in this pass, is handled by the loop's
+  // next pass, not after the next clock tick.
+  const bool elapsed = Timeline.TakeElapse();
   if (std::exchange(InputArrived, false) || elapsed || !Keys.empty() || Mouse.Pending() ||
       QuitRequested()) {
     SkipIdle();

@@ -121,6 +121,28 @@ TEST_F(NUnitFixture, IdleWaitWakesAtTheDeadline) {
   EXPECT_NE(Flag, 0);
 }
 
+// A call of the loop's pass after its look at the flag (a blinking cursor that
+// reads the clock while it is drawn, the input polls) finds the deadline passed:
+// the idle wait that ends the pass must return for the unit, not sleep to the
+// next clock tick (a stall of up to 54.9 ms inside a character).
+TEST_F(NUnitFixture, AnIdleWaitReturnsForAUnitThatElapsedEarlierInThePass) {
+  for (uint64_t late : {0, 200, 9000}) {
+    SCOPED_TRACE(late);
+    P.StartInterval(Unit, &Flag);
+    const uint64_t deadline = P.Now() + Unit;
+    P.AdvanceTo(deadline - 1); // the loop looks at the flag: not yet
+    ASSERT_EQ(Flag, 0);
+    P.AdvanceTo(deadline + late); // time passes while a view is drawn ...
+    P.TickCount();                // ... and its clock read finds the deadline
+    ASSERT_NE(Flag, 0);
+    P.IdleWait();
+    EXPECT_EQ(P.Now(), deadline + late) << "slept after the unit had elapsed";
+    // Not restarted: the next wait sleeps as usual (no spinning).
+    P.IdleWait();
+    EXPECT_GT(P.Now(), deadline + late);
+  }
+}
+
 TEST_F(NUnitFixture, ToneChangesWhileHandlingAUnitCarryItsScheduledTime) {
   P.StartInterval(Unit, &Flag);
   P.AdvanceTo(Unit + 3000); // the loop notices the elapsed unit 3 ms late
