@@ -14,6 +14,7 @@
 #include "platform/ending.h"
 #include "platform/platform.h"
 #include "stats/statistics.h"
+#include "stats/statsfile.h"
 #include "support/ems.h"
 #include "support/mouse.h"
 #include "support/utils.h"
@@ -101,10 +102,18 @@ void LoadStatsFile(const std::filesystem::path &directory) {
                   "speichert am Ende nichts.";
     return;
   }
+  // Nobody else saves here now: what a killed save left behind can go.
+  RemoveStaleStatsTemporaries();
   // From here on every way of ending saves what was recorded.
   SaveBeforeExit = SaveStatisticsBeforeExit;
   InstallTerminateSave();
-  if (const int err = ProbeStatsFile()) {
+  if (!StatsFile().RefusedLink.empty()) {
+    StatsNotice = "ZIRPEL.STS in" + where +
+                  "ist ein Verweis, den ein anderer Benutzer in diesem f\x81r alle "
+                  "beschreibbaren Verzeichnis angelegt hat. Zirpel folgt ihm nicht; was Sie "
+                  "jetzt \x81"
+                  "ben, geht am Ende verloren.";
+  } else if (const int err = ProbeStatsFile()) {
     StatsNotice = "ZIRPEL.STS kann in" + where + "nicht geschrieben werden (" +
                   std::generic_category().message(err) +
                   "). Was Sie jetzt \x81"

@@ -3,6 +3,7 @@
 #include "engine/settings.h"
 #include "fuzz_file.h"
 #include "stats/statistics.h"
+#include "stats/statsfile.h"
 #include "support/stats_snapshot.h"
 
 namespace {

@@ -23,16 +23,22 @@ TMPDIR=$(mktemp -d "$scratch/zirpel-fuzz-run-XXXXXX")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 data="$build/share/zirpel"
-declare -A seeds=([statistics]="$root/fuzz/seeds/ZIRPEL.STS" [font]="$data/system.chr"
-  [sprite]="$data/std256.spr")
+# The statistics loader starts from the default file and a full one (256 tests, 256
+# progress points), and its inputs may grow to the largest file the program writes
+# (both strings and 256 combinations of 255 characters each, both lists full:
+# 256 + 6 + 256 + 2 + 256 * 512 + 648 + 4 + 2 + 256 * 4 + 2 + 256 * 7 bytes).
+declare -A seeds=([statistics]="$root/fuzz/seeds/ZIRPEL.STS $root/fuzz/seeds/full-ZIRPEL.STS"
+  [font]="$data/system.chr" [sprite]="$data/std256.spr")
+declare -A max_len=([statistics]=135064 [font]=70000 [sprite]=70000)
 for name in statistics font sprite; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  cp "${seeds[$name]}" "$corpus/"
+  # shellcheck disable=SC2086 # a list of seed files
+  cp ${seeds[$name]} "$corpus/"
   echo "fuzz_$name:"
   log="$build/fuzz_$name.log"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/fuzz/fuzz_$name" -runs="$runs" -seed=1 -max_len=70000 -rss_limit_mb=4096 \
+    "$build/fuzz/fuzz_$name" -runs="$runs" -seed=1 -max_len="${max_len[$name]}" -rss_limit_mb=4096 \
     -artifact_prefix="$build/" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     exit 1

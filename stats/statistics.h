@@ -1,6 +1,5 @@
 // The statistics record: per-character figures of the memory training, its progress
-// history and the list of listening tests, and the file "ZIRPEL.STS" that keeps them
-// together with the settings between runs.
+// history and the list of listening tests (stats/statsfile.h keeps them in a file).
 #pragma once
 
 #include <array>
@@ -53,16 +52,6 @@ extern int16_t TestCount;
 // Sums of Answers, Correct and TimeSum over CharStats, valid after ComputeTotals.
 extern int32_t SumAnswers, SumCorrect, SumTime;
 
-// The statistics file; the start-up fixes it as an absolute path.
-extern std::string StatsFileName;
-// Beside the statistics file: the copy kept of a file that did not load cleanly.
-constexpr const char *StatsBackupExtension = ".BAK";
-// Set by LoadStatistics when the file was damaged (it ended early, held counts beyond
-// the tables, out-of-range settings, a test text or CharSet with characters the program
-// would change, or trailing bytes); the next SaveStatistics keeps a copy of it before
-// replacing it.
-extern bool StatsNeedBackup;
-
 // Every figure 0, both lists empty.
 void ResetStatistics();
 void ComputeTotals();
@@ -83,26 +72,3 @@ void RemoveTest(int index);
 // that changes a record in place calls NoteTestChange.
 extern uint32_t TestChangeCount;
 void NoteTestChange();
-
-// Reads StatsFileName over the current settings and statistics if it exists. A damaged
-// file is loaded as far as it is sound and never ends the program; a file that exists
-// but cannot be read is a run-time error. UnitMicros is recomputed for what was loaded.
-void LoadStatistics();
-// Writes the record to a new file beside StatsFileName (a unique name, created
-// exclusively with its final permissions, the old file's when there is one), syncs it
-// and renames it over the old file. A damaged file is first copied to its backup the
-// same way. A failure, or an old file that may not be written, leaves the old file and
-// the old backup intact and is a run-time error.
-void SaveStatistics();
-// The same for an abnormal end: a failure is reported on standard error, and the
-// program goes on ending the way it was.
-void SaveStatisticsBeforeExit();
-
-// Marks the statistics file's directory as in use by this run with an advisory lock,
-// held until the program ends (or UnlockStatsFile). False when another running copy
-// holds it; a directory that cannot be opened has nothing to lock (true).
-bool LockStatsFile();
-void UnlockStatsFile();
-// Whether a save could write StatsFileName: a file is created beside it and removed
-// again, and an existing file must be writable. 0, or the errno of the failure.
-int ProbeStatsFile();

@@ -161,11 +161,15 @@ NByteReader::NByteReader(const std::filesystem::path &path) : name(path.string()
   if (!file) openError = errno;
 }
 
+NByteReader::NByteReader(std::string_view bytes) : inMemory(true), memory(bytes) {}
+
 NByteReader::~NByteReader() {
   if (file) std::fclose(file);
 }
 
 uint8_t NByteReader::ReadByte() {
+  if (inMemory && !pastEnd && position < memory.size())
+    return static_cast<uint8_t>(memory[position++]);
   if (!file || pastEnd) {
     pastEnd = true;
     return 26;
@@ -209,6 +213,8 @@ NByteWriter::NByteWriter(int fd) {
   }
 }
 
+NByteWriter::NByteWriter(std::string &bytes) : sink(&bytes) {}
+
 NByteWriter::~NByteWriter() {
   if (file) std::fclose(file);
 }
@@ -219,7 +225,10 @@ void NByteWriter::Fail(int err) {
 
 void NByteWriter::WriteByte(uint8_t b) {
   if (!Ok()) return;
-  if (std::fputc(b, file) == EOF) Fail(errno);
+  if (sink)
+    sink->push_back(static_cast<char>(b));
+  else if (std::fputc(b, file) == EOF)
+    Fail(errno);
 }
 
 void NByteWriter::WriteWord(int16_t w) {
@@ -240,6 +249,7 @@ void NByteWriter::WriteString(const std::string &s) {
 }
 
 bool NByteWriter::Finish() {
+  if (sink) return error == 0;
   if (!file) return false;
   if (std::fflush(file) != 0) Fail(errno);
   if (error == 0) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // --- errors ---
@@ -98,13 +99,16 @@ int16_t DriveStatus(int16_t drive, bool probeFloppies);
 // file's path is fixed at start-up), so no failed change back can misdirect a file.
 
 // --- byte files: no translation of any byte, numbers little-endian ---
-// Reads a file byte by byte. Reading past the end gives the byte 26 and sets PastEnd;
-// a read that fails for another reason is a run-time error.
+// Reads a file, or bytes already in memory, byte by byte. Reading past the end gives
+// the byte 26 and sets PastEnd; a read from a file that fails for another reason is a
+// run-time error.
 class NByteReader {
 public:
   // IsOpen() tells whether the file could be opened (Error() gives the errno if not);
   // reading a file that is not open gives 26 as at the end.
   explicit NByteReader(const std::filesystem::path &path);
+  // Reads bytes, which must outlive the reader.
+  explicit NByteReader(std::string_view bytes);
   ~NByteReader();
   NByteReader(const NByteReader &) = delete;
   NByteReader &operator=(const NByteReader &) = delete;
@@ -116,7 +120,7 @@ public:
   std::string ReadString();
   // True once a read went beyond the end of the file.
   bool PastEnd() const { return pastEnd; }
-  bool IsOpen() const { return file != nullptr; }
+  bool IsOpen() const { return file != nullptr || inMemory; }
   int Error() const { return openError; }
 
 private:
@@ -124,16 +128,21 @@ private:
   std::string name;
   bool pastEnd = false;
   int openError = 0;
+  bool inMemory = false;
+  std::string_view memory;
+  size_t position = 0;
 };
 
-// Writes a file byte by byte. Failures are collected: Finish reports whether the
-// whole file reached the disk.
+// Writes a file, or bytes in memory, byte by byte. Failures are collected: Finish
+// reports whether the whole file reached the disk.
 class NByteWriter {
 public:
   // Creates or truncates path; Ok() is false when that failed.
   explicit NByteWriter(const std::filesystem::path &path);
   // Writes to an open file descriptor, which it then owns.
   explicit NByteWriter(int fd);
+  // Appends to bytes, which must outlive the writer.
+  explicit NByteWriter(std::string &bytes);
   ~NByteWriter();
   NByteWriter(const NByteWriter &) = delete;
   NByteWriter &operator=(const NByteWriter &) = delete;
@@ -145,12 +154,13 @@ public:
   void WriteString(const std::string &s);
   // Flushes, syncs to disk and closes. True when every step and every write succeeded.
   bool Finish();
-  bool Ok() const { return file != nullptr && error == 0; }
+  bool Ok() const { return (file != nullptr || sink != nullptr) && error == 0; }
   // errno of the first failure, 0 when none.
   int Error() const { return error; }
 
 private:
   void Fail(int err);
   std::FILE *file = nullptr;
+  std::string *sink = nullptr;
   int error = 0;
 };

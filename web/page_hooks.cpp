@@ -3,7 +3,7 @@
 // export. The platform runs it at the program's next idle turn, after start-up,
 // once the statistics are loaded.
 #include "platform/web_platform.h"
-#include "stats/statistics.h"
+#include "stats/statsfile.h"
 
 namespace {
 const bool Registered = (SetPageSaveHandler([] { SaveStatistics(); }), true);

@@ -12,6 +12,7 @@
 #include "engine/settings.h"
 #include "platform/headless_platform.h"
 #include "stats/statistics.h"
+#include "stats/statsfile.h"
 #include "support/collection.h"
 #include "support/stats_snapshot.h"
 #include "support/temp_dir.h"

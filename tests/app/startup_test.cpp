@@ -19,6 +19,8 @@
 #include "platform/ending.h"
 #include "platform/headless_platform.h"
 #include "stats/statistics.h"
+#include "stats/statsfile.h"
+#include "support/child_process.h"
 #include "support/collection.h"
 #include "support/temp_dir.h"
 #include "support/utils.h"
@@ -231,4 +233,71 @@ TEST_F(StartupTest, ADirectoryWhereTheFileCannotBeWrittenIsToldAtTheStart) {
   fs::permissions(dir.Path, fs::perms::owner_all);
   LoadStatsFile();
   EXPECT_EQ(StatsFileNotice(), "");
+}
+
+TEST_F(StartupTest, TwoCopiesWhoseFilesLinkToOneFileAreToldAsASecondCopy) {
+  ScopedTempDir shared, other;
+  fs::create_symlink(shared.Path / "ZIRPEL.STS", "ZIRPEL.STS");
+  fs::create_symlink(shared.Path / "ZIRPEL.STS", other.Path / "ZIRPEL.STS");
+  StartModules();
+  LoadStatsFile();
+  EXPECT_EQ(StatsFileNotice(), "");
+  EXPECT_EQ(InChild([&] {
+              UnlockStatsFile(); // the inherited copy of the first one's lock
+              StartModules();
+              LoadStatsFile(other.Path);
+              AddTest(40, 20, 0x15);
+              SaveStatsFile();
+              return StatsFileNotice().find("wird schon von einem anderen laufenden Zirpel") !=
+                             std::string::npos
+                         ? 0
+                         : 1;
+            }),
+            0);
+  EXPECT_FALSE(fs::exists(shared.Path / "ZIRPEL.STS")); // the second copy saved nothing
+  SaveStatsFile();
+  EXPECT_TRUE(fs::is_regular_file(shared.Path / "ZIRPEL.STS"));
+}
+
+// Another user plants ZIRPEL.STS as a link in a shared sticky folder (as /tmp is).
+TEST_F(StartupTest, ALinkPlantedByAnotherUserIsToldAndNeitherReadNorWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  ScopedTempDir elsewhere;
+  const fs::path victim = elsewhere.Path / "precious";
+  StartModules();
+  StatsFileName = victim.string();
+  Tempo = 99;
+  SaveStatistics(); // a statistics file of someone else's, as the target
+  const std::string before = Bytes(victim);
+  ASSERT_EQ(::chmod(dir.Path.c_str(), 01777), 0);
+  fs::create_symlink(victim, "ZIRPEL.STS");
+  ASSERT_EQ(::lchown("ZIRPEL.STS", 4242, 4242), 0);
+
+  StartModules();
+  LoadStatsFile();
+  EXPECT_EQ(Tempo, 30);
+  EXPECT_NE(StatsFileNotice().find("ist ein Verweis, den ein anderer Benutzer"), std::string::npos)
+      << StatsFileNotice();
+  AddTest(40, 20, 0x15);
+  EXPECT_EXIT(SaveStatsFile(), ExitedNonZero,
+              "Laufzeitfehler 5: .*ZIRPEL.STS \\(ein Verweis eines anderen Benutzers");
+  EXPECT_EXIT(FatalErrorHook("Fehler", true), ExitedNonZero, "ein Verweis eines anderen Benutzers");
+  EXPECT_EQ(Bytes(victim), before);
+  EXPECT_TRUE(fs::is_symlink("ZIRPEL.STS"));
+}
+
+TEST_F(StartupTest, StaleTemporariesGoAtTheStartOnlyWhileTheLockIsHeld) {
+  const std::vector<std::string> stale = {"ZIRPEL.STS.tmpq1w2e3", "ZIRPEL.BAK.tmp9z8y7x",
+                                          "ZIRPEL.BAK.1.tmpaaaaaa"};
+  for (const auto &name : stale) std::ofstream(name) << "killed";
+  std::ofstream("notes.tmpabcdef") << "the user's";
+  const int other = ::open(dir.Path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  StartModules();
+  LoadStatsFile(); // another copy is running: its saves may be under way
+  for (const auto &name : stale) EXPECT_TRUE(fs::exists(name)) << name;
+  ::close(other);
+  LoadStatsFile();
+  for (const auto &name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+  EXPECT_TRUE(fs::exists("notes.tmpabcdef"));
 }

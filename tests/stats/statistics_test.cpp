@@ -1,4 +1,5 @@
 #include "stats/statistics.h"
+#include "stats/statsfile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/keyer.h"
 #include "engine/morse.h"
 #include "engine/settings.h"
+#include "support/child_process.h"
 #include "support/stats_snapshot.h"
 #include "support/temp_dir.h"
 #include "support/utils.h"
@@ -187,6 +189,28 @@ TEST_F(StatisticsTest, AMissingFileKeepsTheDefaults) {
   EXPECT_EQ(Snapshot(), defaults);
   EXPECT_FALSE(StatsNeedBackup);
   EXPECT_FALSE(fs::exists("ZIRPEL.STS"));
+}
+
+// The fuzz target of the loader starts from these: they must stay files the program
+// would write, one of them with both lists full.
+TEST_F(StatisticsTest, TheFuzzSeedsAreCleanFilesOneOfThemFull) {
+  const fs::path seeds = ZIRPEL_FUZZ_SEEDS_DIR;
+  const struct {
+    const char *Name;
+    int Tests, Points;
+  } cases[] = {{"ZIRPEL.STS", 0, 0}, {"full-ZIRPEL.STS", MaxTests, MaxProgress}};
+  for (const auto &c : cases) {
+    Restart();
+    StatsFileName = (seeds / c.Name).string();
+    const Bytes seed = ReadAll(StatsFileName);
+    LoadStatistics();
+    EXPECT_FALSE(StatsNeedBackup) << c.Name;
+    EXPECT_EQ(TestCount, c.Tests) << c.Name;
+    EXPECT_EQ(ProgressCount, c.Points) << c.Name;
+    StatsFileName = "ZIRPEL.STS";
+    SaveStatistics();
+    EXPECT_TRUE(ReadAll("ZIRPEL.STS") == seed) << c.Name;
+  }
 }
 
 // --- damaged files ---
@@ -424,7 +448,7 @@ TEST_F(StatisticsTest, AFailedSaveLeavesTheFileAndItsBackupIntactAndTellsWhy) {
     Bytes File;
     rlim_t Limit; // the disk is full after this many bytes of a file
   } cases[] = {
-      {"the new file", good, 100},
+      {"the new file", good, 400}, // room for the report on standard error
       // Room for the new file but not for the copy of the damaged one.
       {"the backup of a damaged file", damaged, good.size() + 2},
   };
@@ -455,7 +479,9 @@ TEST_F(StatisticsTest, ADirectoryNamedLikeTheBackupLeadsToAnotherNameAndIsTold) 
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadAll("ZIRPEL.BAK.1"), damaged);
   EXPECT_TRUE(fs::exists("ZIRPEL.BAK/inside"));
-  EXPECT_NE(told.find("ZIRPEL.BAK ist ein Verzeichnis; die Sicherung steht in ZIRPEL.BAK.1"),
+  const std::string here = fs::current_path().string();
+  EXPECT_NE(told.find(here + "/ZIRPEL.BAK ist ein Verzeichnis; die Sicherung steht in " + here +
+                      "/ZIRPEL.BAK.1"),
             std::string::npos)
       << told;
 }
@@ -477,7 +503,7 @@ TEST_F(StatisticsTest, SavingRespectsThePermissionsOfThePreviousFile) {
   fs::permissions("ZIRPEL.STS",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Tempo = 200;
-  EXPECT_EXIT(SaveAsOrdinaryUser(), ExitedNonZero, "Laufzeitfehler 5: ZIRPEL.STS \\(");
+  EXPECT_EXIT(SaveAsOrdinaryUser(), ExitedNonZero, "Laufzeitfehler 5: /.*/ZIRPEL.STS \\(");
   EXPECT_EQ(ReadAll("ZIRPEL.STS"), previous);
   EXPECT_EQ(Listing(), std::vector<std::string>{"ZIRPEL.STS"});
 }
@@ -493,6 +519,60 @@ TEST_F(StatisticsTest, ALinkedFileIsReplacedWhereItLies) {
   Restart();
   LoadStatistics();
   EXPECT_EQ(Tempo, 120);
+}
+
+TEST_F(StatisticsTest, ALinkPlantedAfterTheStartIsReplacedNotWrittenThrough) {
+  LoadStatistics(); // no file at the start
+  WriteAll("victim", "precious");
+  fs::create_symlink(fs::absolute("victim"), "ZIRPEL.STS");
+  StatsNeedBackup = true; // not even a backup is read through it
+  SaveStatistics();
+  EXPECT_FALSE(fs::is_symlink("ZIRPEL.STS"));
+  EXPECT_EQ(fs::file_size("ZIRPEL.STS"), DefaultSize);
+  EXPECT_EQ(ReadAll("victim"), "precious");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ZIRPEL.STS", "victim"}));
+}
+
+TEST_F(StatisticsTest, AHugeDamagedFileIsReadOnlyAsFarAsTheLayoutGoesAndKeptWhole) {
+  SaveStatistics();
+  const Bytes good = ReadAll("ZIRPEL.STS");
+  // Far beyond the largest layout; sparse, so it costs no disk.
+  const uintmax_t huge = uintmax_t{64} << 20;
+  { std::ofstream("ZIRPEL.STS", std::ios::binary | std::ios::app) << "tail"; }
+  fs::resize_file("ZIRPEL.STS", huge);
+  LoadStatistics();
+  EXPECT_TRUE(StatsNeedBackup);
+  EXPECT_GT(huge, MaxStatsFileSize);
+  SaveStatistics();
+  ASSERT_EQ(fs::file_size("ZIRPEL.BAK"), huge);
+  std::ifstream backup("ZIRPEL.BAK", std::ios::binary);
+  Bytes head(good.size() + 4, '\0');
+  backup.read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, good + "tail");
+  EXPECT_EQ(ReadAll("ZIRPEL.STS"), good);
+}
+
+// A second running copy of the program is a process of its own.
+TEST_F(StatisticsTest, TheLockRefusesASecondCopyAlsoThroughALinkToTheSameFile) {
+  fs::create_directories("shared");
+  fs::create_directories("other");
+  fs::create_symlink("../shared/ZIRPEL.STS", "other/ZIRPEL.STS");
+  StatsFileName = "shared/ZIRPEL.STS";
+  ASSERT_TRUE(LockStatsFile());
+  EXPECT_TRUE(LockStatsFile()); // the holder itself again
+  const auto secondCopy = [](const char *file) {
+    return InChild([file] {
+      UnlockStatsFile(); // the inherited copy of the first one's lock
+      StatsFileName = file;
+      LoadStatistics();
+      return LockStatsFile() ? 1 : 0;
+    });
+  };
+  EXPECT_EQ(secondCopy("shared/ZIRPEL.STS"), 0);
+  EXPECT_EQ(secondCopy("other/ZIRPEL.STS"), 0); // another name, the same file
+  UnlockStatsFile();
+  EXPECT_EQ(secondCopy("other/ZIRPEL.STS"), 1);
+  UnlockStatsFile();
 }
 
 // --- the record ---
