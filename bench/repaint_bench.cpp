@@ -2,14 +2,17 @@
 // window), on the headless platform with the program's font and images.
 #include "app/desktop.h"
 #include "gfx/graphics.h"
+#include "gui/scrollbar.h"
 #include "gui/toolkit.h"
 #include "gui/window.h"
 #include "platform/headless_platform.h"
 #include "support/mouse.h"
+#include "training/solutionwindow.h"
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -54,6 +57,19 @@ int main() {
   std::printf("full repaint, desktop and three overlapping windows: %.1f us\n", full);
   std::printf("repaint of the topmost window:                       %.1f us\n", one);
   std::printf("one frame at 60 Hz:                                   16667 us\n");
+
+  // The solution window of a long text, scrolled to its first and to its last line.
+  std::string text;
+  for (int i = 0; i < 32000; ++i) text += "abcde fghij klmno " + std::to_string(i) + "\r";
+  text.pop_back();
+  auto *solution = new NSolutionWindow(text.c_str(), 0);
+  desk->Insert(solution);
+  for (int16_t position : {int16_t(0), solution->TextScroll->Max}) {
+    solution->TextScroll->Position = position;
+    const double t = MicrosPerCall([&] { RedrawView(solution); });
+    std::printf("solution window of %d lines at line %5d:        %8.1f us\n",
+                solution->TextScroll->Max + 1, position + 1, t);
+  }
 
   desk.reset();
   MouseStop();

@@ -41,7 +41,7 @@ NSolutionWindow::NSolutionWindow(const char *text, uint32_t testId)
                                  1, 9, ErrorsEdited);
   ErrorsField->GrowMode = gmStretchX | gmFollowRight | gmFollowBottom;
   // Typing replaces nothing: the cursor stands behind the "0".
-  ErrorsField->CursorPos = static_cast<uint8_t>(ErrorsField->DigitText.size());
+  ErrorsField->CursorPos = ErrorsField->DigitText.size();
   Insert(ErrorsField);
   auto *ok = new NButton(100, int16_t(h - 21), "OK", cmSolutionOK);
   ok->GrowMode = gmFollowRight | gmFollowBottom;
@@ -56,33 +56,42 @@ NSolutionWindow::~NSolutionWindow() {
   if (int i = TestIndexOf(Test); i >= 0) RemoveTest(i);
 }
 
-int16_t NSolutionWindow::LastLine() const {
-  const int16_t lines =
-      CountTextLines(int16_t(Bounds.Width() - TextMargin), SolutionText.c_str(), UiFont());
-  return static_cast<int16_t>(std::max(0, lines - 1));
+void NSolutionWindow::IndexLines() {
+  const int16_t width = int16_t(Bounds.Width() - TextMargin);
+  const uint16_t font = UiFont();
+  if (width == IndexWidth && font == IndexFont && !LineStarts.empty()) return;
+  IndexWidth = width;
+  IndexFont = font;
+  LineStarts.clear();
+  const char *text = SolutionText.c_str();
+  const char *p = text;
+  do {
+    LineStarts.push_back(uint32_t(p - text));
+    p = FindLineEnd(p, width, font);
+  } while (NextLine(p));
+}
+
+int16_t NSolutionWindow::LastLine() {
+  IndexLines();
+  return static_cast<int16_t>(std::min<size_t>(LineStarts.size(), INT16_MAX) - 1);
 }
 
 void NSolutionWindow::Draw() {
   NWindow::Draw();
+  IndexLines();
   PushClip();
   ClipState.ClipY2 =
       std::min<int16_t>(ClipState.ClipY2, int16_t(AbsoluteY() + Bounds.Height() - BottomRow));
-  // Only the lines from the first one shown down to the bottom of the text area are
-  // drawn; those above are merely stepped over.
-  const int16_t width = int16_t(Bounds.Width() - TextMargin);
+  // Only the lines from the first one shown down to the bottom of the text area.
   const uint16_t font = UiFont();
-  const int32_t first = TextScroll->Position;
+  const size_t first = size_t(std::max<int16_t>(TextScroll->Position, 0));
   const int32_t bottom = Bounds.Height() - BottomRow;
-  int32_t line = 0;
-  const char *p = SolutionText.c_str();
-  do {
-    const char *e = FindLineEnd(p, width, font);
-    const int32_t y = TextTop + TextLineHeight * (line - first);
+  for (size_t line = first; line < LineStarts.size(); ++line) {
+    const int32_t y = TextTop + TextLineHeight * int32_t(line - first);
     if (y > bottom) break;
-    if (line >= first) DrawChars(5, int16_t(y), p, e, font, 0);
-    ++line;
-    p = e;
-  } while (NextLine(p));
+    const char *p = SolutionText.c_str() + LineStarts[line];
+    DrawChars(5, int16_t(y), p, FindLineEnd(p, IndexWidth, font), font, 0);
+  }
   PopClip();
 }
 

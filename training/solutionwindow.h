@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class NNumberField;
 class NScrollBar;
@@ -30,5 +31,12 @@ public:
   bool Kept = false;
 
 private:
-  int16_t LastLine() const; // highest scroll position for the current width
+  int16_t LastLine(); // highest scroll position for the current width
+  // Makes LineStarts hold where each wrapped line of the text starts, for the text
+  // area's width and the font now in use, so that a repaint starts at the first
+  // line shown instead of stepping over every line above it.
+  void IndexLines();
+  std::vector<uint32_t> LineStarts;
+  int16_t IndexWidth = -1;
+  uint16_t IndexFont = 0;
 };

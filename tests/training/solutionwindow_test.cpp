@@ -2,6 +2,7 @@
 // each window keeping or discarding exactly its own test.
 #include "training/solutionwindow.h"
 
+#include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gui/numberfield.h"
 #include "gui/scrollbar.h"
@@ -33,6 +34,18 @@ protected:
           break;
         }
     return rows;
+  }
+  // The window at (0, 0)-(299, 199) dragged by its resize corner to the screen's
+  // right edge: 19 pixels wider.
+  void Widen() {
+    const NPoint corner = {299 - 8, 199 - 8};
+    MoveTo(corner);
+    Machine.ScriptMouse(T, corner.X, corner.Y, PlatLeftButton);
+    Machine.ScriptMouse(T + 50 * Ms, 318, 199 - 8, PlatLeftButton);
+    Machine.ScriptMouse(T + 100 * Ms, 318, 199 - 8, 0);
+    T += 150 * Ms;
+    Desk->State |= sfRedraw;
+    Run();
   }
   static std::string Lines(int n) {
     std::string s;
@@ -155,14 +168,7 @@ TEST_F(SolutionWindowTest, TheTextScrollsByLinesAndRewrapsWhenTheWindowWidens) {
   NSolutionWindow *p = Open(words);
   p->Bounds = MakeRect(0, 0, 299, 199);
   const int16_t narrow = p->TextScroll->Max;
-  const NPoint corner = {299 - 8, 199 - 8};
-  MoveTo(corner);
-  Machine.ScriptMouse(T, corner.X, corner.Y, PlatLeftButton);
-  Machine.ScriptMouse(T + 50 * Ms, 318, 199 - 8, PlatLeftButton);
-  Machine.ScriptMouse(T + 100 * Ms, 318, 199 - 8, 0);
-  T += 150 * Ms;
-  Desk->State |= sfRedraw;
-  Run();
+  Widen();
   EXPECT_EQ(p->Bounds.Width(), 300 + 19);
   EXPECT_EQ(p->TextScroll->Max,
             CountTextLines(int16_t(p->Bounds.Width() - 26), p->SolutionText.c_str(), UiFont()) - 1);
@@ -200,6 +206,43 @@ TEST_F(SolutionWindowTest, OnlyTheLinesInViewAreDrawnAtAnyDepth) {
   NSolutionWindow *e = Open("");
   EXPECT_EQ(e->TextScroll->Max, 0);
   EXPECT_TRUE(InkRows(e, 16, e->Bounds.Height() - 23).empty());
+}
+
+// Scrolled anywhere into a long paragraph, before and after the window is widened,
+// the text area shows what the whole text drawn as one block from its first line
+// shows there.
+TEST_F(SolutionWindowTest, AnyScrollPositionShowsTheTextAsWrappedForTheWidth) {
+  std::string words;
+  for (int i = 0; i < 3000; ++i) words += std::to_string(i * 7919 % 10007) + (i % 97 ? " " : "\r");
+  NSolutionWindow *w = Open(words);
+  w->Bounds = MakeRect(0, 0, 299, 199);
+  auto shownAsBlock = [&](int16_t position) {
+    w->TextScroll->Position = position;
+    w->State |= sfRedraw;
+    Run();
+    HideOverlays();
+    const std::vector<uint8_t> shown(Machine.Framebuffer, Machine.Framebuffer + 320 * 200);
+    const int16_t width = int16_t(w->Bounds.Width() - 26);
+    SetDrawContext(w);
+    SetClipRect(int16_t(w->Bounds.X1 + 5), int16_t(w->Bounds.Y1 + 16),
+                int16_t(w->Bounds.X1 + 5 + width - 1), int16_t(w->Bounds.Y2 - 23));
+    FillRect(0, 0, 16383, 16383, SolidFill, w->Colour);
+    DrawTextBlock(5, int16_t(18 - 10 * position), width, w->SolutionText.c_str(), UiFont(), 0);
+    ResetClip();
+    const bool same = std::equal(shown.begin(), shown.end(), Machine.Framebuffer);
+    ShowOverlays();
+    return same;
+  };
+  for (int16_t position :
+       {int16_t(0), int16_t(1), int16_t(w->TextScroll->Max / 2), w->TextScroll->Max})
+    EXPECT_TRUE(shownAsBlock(position)) << "at line " << position;
+  const int16_t narrow = w->TextScroll->Max;
+
+  Widen();
+  ASSERT_EQ(w->Bounds.Width(), 300 + 19);
+  ASSERT_LT(w->TextScroll->Max, narrow);
+  for (int16_t position : {int16_t(0), int16_t(w->TextScroll->Max / 2), w->TextScroll->Max})
+    EXPECT_TRUE(shownAsBlock(position)) << "widened, at line " << position;
 }
 
 } // namespace
