@@ -414,7 +414,7 @@ void NFileDialog::HandleEvent(uint16_t kind, uint16_t data) {
     if (data == FileListCode && FileListBox->Selected >= 0) {
       ChosenIndex = FileListBox->Selected;
       FileName = FileList->StringAt(ChosenIndex);
-      NameLine->CursorPos = uint8_t(std::min<size_t>(FileName.size(), 255));
+      NameLine->CursorPos = FileName.size();
       NameLine->State |= sfRedraw;
     } else if (data == DirTreeCode) {
       FillFileList();

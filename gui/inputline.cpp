@@ -61,7 +61,7 @@ void NInputLine::HandleEvent(uint16_t kind, uint16_t data) {
       // Cursor at the clicked character. The view's own left edge is used (not the
       // clipped one), so a line partly off the screen still hits the right character.
       int16_t d = int16_t(MouseX - AbsoluteX() + ScrollX);
-      CursorPos = (d <= 0 || !Text) ? 0 : uint8_t(TextFit(*Text, d, UiFont()));
+      CursorPos = (d <= 0 || !Text) ? 0 : size_t(TextFit(*Text, d, UiFont()));
       Focus();
       return;
     }
@@ -93,7 +93,7 @@ void NInputLine::Focus() {
   if (!Text) return;
   NView::Focus();
   // The caller may have shortened the string meanwhile.
-  CursorPos = uint8_t(std::min<size_t>(CursorPos, Text->size()));
+  CursorPos = std::min(CursorPos, Text->size());
 }
 
 void NInputLine::Unfocus() {
@@ -111,9 +111,9 @@ void NInputLine::Unfocus() {
   }
 }
 
-void EditString(std::string &s, uint8_t &pos, uint8_t maxLen, uint16_t key) {
+void EditString(std::string &s, size_t &pos, size_t maxLen, uint16_t key) {
   uint8_t c = key & 0xFF, k = key >> 8;
-  if (pos > s.size()) pos = uint8_t(s.size());
+  if (pos > s.size()) pos = s.size();
   if (c >= 32) {
     if (s.size() >= maxLen) return;
     s.insert(s.begin() + pos, char(c));
@@ -131,7 +131,7 @@ void EditString(std::string &s, uint8_t &pos, uint8_t maxLen, uint16_t key) {
     case ScanRight:
       if (pos < s.size()) ++pos;
       break;
-    case ScanEnd: pos = uint8_t(s.size()); break;
+    case ScanEnd: pos = s.size(); break;
     case ScanDel:
       if (pos < s.size()) s.erase(pos, 1);
       break;

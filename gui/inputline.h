@@ -6,6 +6,7 @@
 
 #include "gui/view.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,8 +22,9 @@ public:
 
   uint16_t Command;
   std::string *Text;
-  uint8_t CursorPos = 0; // characters before the cursor
-  uint8_t MaxLen;        // longest string typing may produce
+  size_t CursorPos = 0; // characters before the cursor (a path set from outside may be
+                        // longer than typing makes it)
+  uint8_t MaxLen;       // longest string typing may produce
   uint8_t TextColour = 0;
   int16_t ScrollX = 0; // pixels scrolled out at the left, a multiple of 5
   bool CursorShown = false;
@@ -37,4 +39,4 @@ private:
 // Applies one key word (character code, or 256 * scan code) to s with the cursor at
 // pos: printable characters are inserted (never making s longer than maxLen),
 // Backspace, Del, Home, End, Left and Right edit or move; other keys do nothing.
-void EditString(std::string &s, uint8_t &pos, uint8_t maxLen, uint16_t key);
+void EditString(std::string &s, size_t &pos, size_t maxLen, uint16_t key);

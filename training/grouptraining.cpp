@@ -45,8 +45,7 @@ NGroupTraining::NGroupTraining()
       new NNumberField(MakeRect(170, 45, 200, 64), 30, 1, 3000, 10, 10, 9, CountEdited);
   Insert(GroupCountField);
   // Typing adds to the value shown, as at the end of any text field.
-  for (NNumberField *f : {GroupLenField, GroupCountField})
-    f->CursorPos = static_cast<uint8_t>(f->DigitText.size());
+  for (NNumberField *f : {GroupLenField, GroupCountField}) f->CursorPos = f->DigitText.size();
 }
 
 void NGroupTraining::HandleEvent(uint16_t kind, uint16_t data) {

@@ -114,7 +114,7 @@ NTextTraining::NTextTraining()
   OptionsPanel->Insert(NewRadioButton(50, 30, "Anzahl Abschnitte:", 0, 0, CountChosen));
   SectionCountField =
       new NNumberField(MakeRect(195, 25, 230, 40), 10, 1, 1000, 10, 10, 9, CountEdited);
-  SectionCountField->CursorPos = static_cast<uint8_t>(SectionCountField->DigitText.size());
+  SectionCountField->CursorPos = SectionCountField->DigitText.size();
   OptionsPanel->Insert(SectionCountField);
   SetRadioIndex(OptionsPanel, 1);
   Insert(OptionsPanel);

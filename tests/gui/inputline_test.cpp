@@ -45,11 +45,20 @@ TEST(EditString, AppliesOneKey) {
       {"maxLen 255 allows 255", std::string(254, 'a'), 254, 255, 'b', std::string(254, 'a') + "b",
        255},
       {"maxLen 255 stops at 255", std::string(255, 'a'), 255, 255, 'b', std::string(255, 'a'), 255},
+      // A path longer than 255 bytes, set from outside (a chosen file).
+      {"long path: end", std::string(300, 'a') + "z", 0, 255, End, std::string(300, 'a') + "z",
+       301},
+      {"long path: backspace at the end", std::string(300, 'a') + "z", 301, 255, 8,
+       std::string(300, 'a'), 300},
+      {"long path: left from the end", std::string(301, 'a'), 301, 255, Left, std::string(301, 'a'),
+       300},
+      {"long path: del past 256", std::string(257, 'a') + "z", 257, 255, Del, std::string(257, 'a'),
+       257},
   };
   for (const Case &c : cases) {
     std::string s = c.Text;
-    uint8_t pos = uint8_t(c.Pos);
-    EditString(s, pos, uint8_t(c.MaxLen), c.Key);
+    size_t pos = size_t(c.Pos);
+    EditString(s, pos, size_t(c.MaxLen), c.Key);
     EXPECT_EQ(s, c.NewText) << c.Name;
     EXPECT_EQ(pos, c.NewPos) << c.Name;
   }
@@ -149,7 +158,7 @@ TEST_F(InputLineTest, ScrollingKeepsTheCursorInsideTheLineInStepsOfFive) {
   for (int length : {0, 10, 15, 16, 17, 30, 40}) {
     Text = std::string(size_t(length), 'a');
     Line->ScrollX = 0;
-    Line->CursorPos = uint8_t(length);
+    Line->CursorPos = size_t(length);
     SetDrawContext(Line);
     Line->Draw();
     int cw = 6 * length;
@@ -185,6 +194,24 @@ TEST_F(InputLineTest, TextAndCursorAreDrawnShiftedByTheScrolledOutPart) {
   EXPECT_EQ(Pixel(LX(cx), LY(13)), 7);
   // The last glyph ends just before the bar.
   EXPECT_EQ(Pixel(LX(cx - 2), LY(5)), 0);
+}
+
+// A 301-byte path put into the line from outside: End puts the cursor behind its last
+// byte, drawn at the line's right end, and Backspace takes that byte.
+TEST_F(InputLineTest, ALongPathIsEditedAtItsEnd) {
+  Text = std::string(300, 'a') + "z";
+  Line->CursorPos = 0;
+  Line->HandleEvent(evKey, End);
+  EXPECT_EQ(Line->CursorPos, 301u);
+  Machine.AdvanceTo(TickTime(4)); // the cursor is on
+  RedrawView(Root.get());
+  const int cx = 6 * 301 - Line->ScrollX + 1;
+  EXPECT_GE(cx, 90);
+  EXPECT_LE(cx, 96);
+  EXPECT_EQ(CountColour(LX(cx), LY(3), LX(cx), LY(12), 0), 10);
+  Line->HandleEvent(evKey, 8);
+  EXPECT_EQ(Text, std::string(300, 'a'));
+  EXPECT_EQ(Line->CursorPos, 300u);
 }
 
 TEST_F(InputLineTest, TheCursorBlinksWithBitTwoOfTheTickAndTheTimerEventStops) {
