@@ -89,7 +89,7 @@ int main() {
     return 1;
   }
   Platform = platform.get();
-  const int rate = AudioSampleRate(*platform);
+  const int rate = platform->Audio()->SampleRate();
   if (rate == 0) {
     std::printf("keying_bench: no audio device\n");
     return 1;
@@ -97,7 +97,7 @@ int main() {
   std::mutex lock;
   std::vector<int16_t> captured;
   bool recording = false;
-  SetAudioCapture(*platform, [&](const int16_t *s, size_t n) {
+  platform->Audio()->SetCapture([&](const int16_t *s, size_t n) {
     std::lock_guard<std::mutex> guard(lock);
     if (recording) captured.insert(captured.end(), s, s + n);
   });
@@ -151,7 +151,7 @@ int main() {
   desktop.reset();
   StopMouse();
   StopGraphics();
-  SetAudioCapture(*platform, {});
+  platform->Audio()->SetCapture({});
   Platform = nullptr;
   return allOk ? 0 : 1;
 }

@@ -39,7 +39,7 @@ int main() {
     std::puts("no SDL platform");
     return 1;
   }
-  std::printf("audio: %d Hz, latency %u us\n", AudioSampleRate(*p), AudioLatencyMicros(*p));
+  std::printf("audio: %d Hz, latency %u us\n", p->Audio()->SampleRate(), p->Audio()->Latency());
   constexpr uint64_t Seconds = 3;
 
   double cpu0 = CpuSeconds();

@@ -114,7 +114,7 @@ int main(int argc, char **argv) {
   // What the program hands to the device, measured beside what the sink plays.
   std::mutex lock;
   std::vector<int16_t> handed;
-  SetAudioCapture(*platform, [&](const int16_t *samples, size_t count) {
+  platform->Audio()->SetCapture([&](const int16_t *samples, size_t count) {
     std::lock_guard guard(lock);
     handed.insert(handed.end(), samples, samples + count);
   });
@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
                                                      : "SDL's PipeWire driver";
   std::printf("\"Test\" (scale \"%s\", pause %d) through %s (null sink, monitor "
               "recorded), %d runs per speed;\noutput latency %.1f ms\n",
-              TestText.c_str(), CharPause, through, Runs, AudioLatencyMicros(*platform) / 1000.0);
+              TestText.c_str(), CharPause, through, Runs, platform->Audio()->Latency() / 1000.0);
   for (bool busy : {false, true}) {
     NLoad load(busy);
     std::printf("%s:\n", busy ? "every core busy" : "machine otherwise idle");
@@ -132,8 +132,7 @@ int main(int argc, char **argv) {
       double worst = 0, worstHanded = 0, scaleMin = 1e9, scaleMax = -1e9;
       int failed = 0;
       size_t underruns = 0;
-      uint32_t moved0, fresh0, moved, fresh;
-      AudioMappingMoves(*platform, moved0, fresh0);
+      const NAudioOutput::NMappingMoves movesBefore = platform->Audio()->MappingMoves();
       for (int run = 0; run < Runs; ++run) {
         size_t from = server.Recorded(), before = server.Underruns();
         {
@@ -142,7 +141,7 @@ int main(int argc, char **argv) {
         }
         SoundSpeedTest(*desktop, tempo);
         std::this_thread::sleep_for(
-            std::chrono::microseconds(AudioLatencyMicros(*platform) + 200000));
+            std::chrono::microseconds(platform->Audio()->Latency() + 200000));
         underruns += server.Underruns() - before;
         NKeying k = MeasureVvv(FindEdges(server.RecordedSince(from), 48000, TonePitch), UnitMicros);
         if (!k.Ok || k.Decoded != "vvv") {
@@ -156,18 +155,20 @@ int main(int argc, char **argv) {
           std::lock_guard guard(lock); // held briefly: the audio thread waits for it
           copy.swap(handed);
         }
-        NKeying h = MeasureVvv(FindEdges(copy, AudioSampleRate(*platform), TonePitch), UnitMicros);
+        NKeying h =
+            MeasureVvv(FindEdges(copy, platform->Audio()->SampleRate(), TonePitch), UnitMicros);
         worstHanded = std::max(worstHanded, h.Ok ? h.Worst() : 1e9);
         scaleMin = std::min(scaleMin, k.ScalePpm);
         scaleMax = std::max(scaleMax, k.ScalePpm);
       }
-      AudioMappingMoves(*platform, moved, fresh);
+      const NAudioOutput::NMappingMoves movesAfter = platform->Audio()->MappingMoves();
       std::printf("  %3d characters per minute (unit %6u us): worst error %6.1f us (%.1f us on "
                   "the samples handed to the device), time scale %+.1f to %+.1f ppm, %d of %d "
                   "runs not decoded, %zu underruns, mapping moved %u times, taken afresh %u "
                   "times\n",
                   tempo, UnitMicros, worst, worstHanded, scaleMin, scaleMax, failed, Runs,
-                  underruns, moved - moved0, fresh - fresh0);
+                  underruns, movesAfter.Corrections - movesBefore.Corrections,
+                  movesAfter.Restarts - movesBefore.Restarts);
     }
   }
 
@@ -175,10 +176,10 @@ int main(int argc, char **argv) {
   {
     double program, sound;
     MeasureIdle(*platform, server, 2, program, sound);
-    bool closed = !AudioDeviceOpen(*platform);
+    bool closed = !platform->Audio()->DeviceOpen();
     size_t from = server.Recorded(), before = server.Underruns();
     SoundSpeedTest(*desktop, 120);
-    std::this_thread::sleep_for(std::chrono::microseconds(AudioLatencyMicros(*platform) + 200000));
+    std::this_thread::sleep_for(std::chrono::microseconds(platform->Audio()->Latency() + 200000));
     NKeying k = MeasureVvv(FindEdges(server.RecordedSince(from), 48000, TonePitch), UnitMicros);
     std::printf("after a silence the device was %s; sent again at 120: read as \"%s\", worst "
                 "error %.1f us, %zu underruns\n",
@@ -199,9 +200,9 @@ int main(int argc, char **argv) {
   MeasureIdle(*platform, server, 2, program, sound); // the device closes
   MeasureIdle(*platform, server, 10, program, sound);
   std::printf("idle, device closed: program %.2f %% CPU, sound server %.2f %% CPU (device %s)\n",
-              program, sound, AudioDeviceOpen(*platform) ? "still open" : "closed");
+              program, sound, platform->Audio()->DeviceOpen() ? "still open" : "closed");
 
-  SetAudioCapture(*platform, {});
+  platform->Audio()->SetCapture({});
   desktop.reset();
   StopMouse();
   StopGraphics();

@@ -16,6 +16,34 @@
 // from the audio thread (so the receiver must be thread-safe and quick).
 using NAudioCapture = std::function<void(const int16_t *samples, size_t count)>;
 
+// The sound output a platform hands out (NPlatform::Audio): what tests,
+// benchmarks and the program may ask of the device behind the tone changes.
+// It stands for the keyer's stream, the one output today. A second stream (a
+// quick sidetone for sending practice) would be a second object of this kind
+// with a device of its own; sounds mixed into the keyed tone (band noise, a
+// second station, another tone shape) belong to the renderer, as further
+// sources summed in NToneRenderer::Render; neither changes this interface.
+class NAudioOutput {
+public:
+  virtual ~NAudioOutput() = default;
+  // Sample rate of the stream, 0 when there never was a device.
+  virtual int SampleRate() const = 0;
+  // Microseconds after which a tone change made now is heard: the lead over
+  // the device's requests plus what the device holds, and, for a stream that
+  // the tone opened, the delay that opening it took.
+  virtual uint32_t Latency() const = 0;
+  // The device is open: it is closed after a silence and opened by a tone.
+  virtual bool DeviceOpen() const = 0;
+  // Receives the samples handed to the device (an empty function removes it).
+  virtual void SetCapture(NAudioCapture capture) = 0;
+  // Times the mapping of the streams so far moved to follow a device's clock,
+  // and was taken afresh after a gap in the device's requests.
+  struct NMappingMoves {
+    uint32_t Corrections = 0, Restarts = 0;
+  };
+  virtual NMappingMoves MappingMoves() const = 0;
+};
+
 // Peak level of the tone relative to full scale: moderate.
 constexpr double ToneLevel = 0.3;
 // Longest key-edge ramp, and the ramp of the hard-edged wrong-key click.

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class NAudioOutput;
+
 constexpr int FrameWidth = 320;
 constexpr int FrameHeight = 200;
 
@@ -101,6 +103,9 @@ public:
   virtual uint32_t ToneLatencyMicros() { return 0; }
   // True while there is no sound output: no sound device, or the one in use failed.
   virtual bool NoSoundOutput() { return false; }
+  // The sound output behind the speaker, for tests and benchmarks that measure
+  // it; nullptr where the backend has none of its own to show.
+  virtual NAudioOutput *Audio() { return nullptr; }
 
   // --- mouse ---
   virtual bool MousePresent() = 0;

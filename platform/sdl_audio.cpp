@@ -67,18 +67,19 @@ void NSdlAudio::Close() {
   if (Device) SDL_CloseAudioDevice(Device);
   Device = 0;
   if (Output) {
-    ClosedCorrections += Output->Corrections();
-    ClosedRestarts += Output->Restarts();
+    Closed.Corrections += Output->Corrections();
+    Closed.Restarts += Output->Restarts();
   }
   Output.reset();
 }
 
-uint32_t NSdlAudio::Corrections() const {
-  return ClosedCorrections + (Output ? Output->Corrections() : 0);
-}
-
-uint32_t NSdlAudio::Restarts() const {
-  return ClosedRestarts + (Output ? Output->Restarts() : 0);
+NAudioOutput::NMappingMoves NSdlAudio::MappingMoves() const {
+  NMappingMoves m = Closed;
+  if (Output) {
+    m.Corrections += Output->Corrections();
+    m.Restarts += Output->Restarts();
+  }
+  return m;
 }
 
 bool NSdlAudio::Reopen() {

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <memory>
 
-class NSdlAudio {
+class NSdlAudio final : public NAudioOutput {
 public:
   // Stamps and the device's request times are microseconds since `start`.
   explicit NSdlAudio(std::chrono::steady_clock::time_point start) : Start(start) {}
-  ~NSdlAudio() { Close(); }
+  ~NSdlAudio() override { Close(); }
   NSdlAudio(const NSdlAudio &) = delete;
   NSdlAudio &operator=(const NSdlAudio &) = delete;
 
@@ -35,20 +35,14 @@ public:
   // Called by the program's loop: notices a failed device and closes an idle
   // one (not while keying: while unit intervals run).
   void Poll(bool keying);
-  void SetCapture(NAudioCapture capture);
-
-  // Sample rate of the stream, 0 when there never was a device; the latency
-  // after which a tone change is heard: the lead over the device's requests
-  // plus the device's buffer.
-  int SampleRate() const { return Rate; }
-  uint32_t Latency() const { return LatencyMicros; }
   // No sound output: no device could be opened, or the open one failed.
   bool Missing() const { return NoOutput; }
-  bool DeviceOpen() const { return Device != 0; }
-  // Times the mapping of the streams so far moved to follow a device, and was
-  // taken afresh after a gap in the device's requests.
-  uint32_t Corrections() const;
-  uint32_t Restarts() const;
+
+  int SampleRate() const override { return Rate; }
+  uint32_t Latency() const override { return LatencyMicros; }
+  bool DeviceOpen() const override { return Device != 0; }
+  void SetCapture(NAudioCapture capture) override;
+  NMappingMoves MappingMoves() const override;
 
 private:
   static void SDLCALL Callback(void *self, Uint8 *stream, int len);
@@ -65,7 +59,7 @@ private:
   int Rate = 0;
   uint32_t LatencyMicros = 0;
   bool NoOutput = false;
-  uint64_t LastChange = 0;                            // program time of the last tone change sent
-  uint64_t RetryAt = 0;                               // a failed device is tried again from then on
-  uint32_t ClosedCorrections = 0, ClosedRestarts = 0; // of the streams closed
+  uint64_t LastChange = 0; // program time of the last tone change sent
+  uint64_t RetryAt = 0;    // a failed device is tried again from then on
+  NMappingMoves Closed;    // of the streams closed
 };

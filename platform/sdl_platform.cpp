@@ -27,7 +27,7 @@ class NSdlPlatform final : public NPolledPlatform {
 public:
   NSdlPlatform();
   ~NSdlPlatform() override;
-  void OpenAudio() { Audio.Open(); }
+  void OpenAudio() { Sound.Open(); }
 
   bool OpenGraphics() override;
   void CloseGraphics() override;
@@ -38,18 +38,15 @@ public:
   bool QuitRequested() override;
   bool DisplayLost() override { return WindowGone; }
 
-  uint32_t ToneLatencyMicros() override { return Audio.Latency(); }
-  bool NoSoundOutput() override { return Audio.Missing(); }
-  void SetCapture(NAudioCapture capture) { Audio.SetCapture(std::move(capture)); }
-  int SampleRate() const { return Audio.SampleRate(); }
-  bool AudioOpen() const { return Audio.DeviceOpen(); }
-  const NSdlAudio &AudioDevice() const { return Audio; }
+  uint32_t ToneLatencyMicros() override { return Sound.Latency(); }
+  bool NoSoundOutput() override { return Sound.Missing(); }
+  NAudioOutput *Audio() override { return &Sound; }
 
 private:
   uint64_t Micros() const override;
   void Pump() override;
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
-  void SoundWrongKey(uint64_t stamp) override { Audio.Click(stamp); }
+  void SoundWrongKey(uint64_t stamp) override { Sound.Click(stamp); }
   void WaitUntil(uint64_t now, uint64_t next) override;
   void MovePointer(int16_t x, int16_t y) override;
   void Handle(const SDL_Event &e);
@@ -79,7 +76,7 @@ private:
   bool WindowGone = false; // destroyed by another client
   bool Covering = false;   // resized over the screen in place of fullscreen
   SDL_Rect Windowed = {};  // where it was before
-  NSdlAudio Audio{Start};
+  NSdlAudio Sound{Start};
   uint64_t IntervalStart = 0; // of the last unit interval
 };
 
@@ -89,7 +86,7 @@ NSdlPlatform::NSdlPlatform() : OwnSignals(InstallQuitSignals()) {}
 
 NSdlPlatform::~NSdlPlatform() {
   CloseGraphics();
-  Audio.Close();
+  Sound.Close();
   // After a window was destroyed from outside, SDL's video shutdown makes requests
   // about it with Xlib's default error handler back in place, which would end the
   // program there; the process is ending anyway.
@@ -364,7 +361,7 @@ void NSdlPlatform::Pump() {
   Timeline.Poll(Micros());
   // Keying: a unit interval runs, or one started lately (the loop restarts it
   // after each unit).
-  Audio.Poll(Timeline.Running() || Micros() - IntervalStart < IdleCloseMicros);
+  Sound.Poll(Timeline.Running() || Micros() - IntervalStart < IdleCloseMicros);
 }
 
 // The system pointer follows only while the window has the input focus, so that
@@ -424,12 +421,9 @@ void NSdlPlatform::StartInterval(uint32_t micros, volatile uint8_t *flag) {
 }
 
 void NSdlPlatform::SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
-  Audio.Change(stamp, hz, unitMicros);
+  Sound.Change(stamp, hz, unitMicros);
 }
 
-NSdlPlatform *AsSdl(NPlatform &platform) {
-  return dynamic_cast<NSdlPlatform *>(&platform);
-}
 } // namespace
 
 std::unique_ptr<NPlatform> CreateSdlPlatform() {
@@ -461,31 +455,6 @@ std::unique_ptr<NPlatform> CreateSdlPlatform() {
 
 std::unique_ptr<NPlatform> CreateProgramPlatform() {
   return CreateSdlPlatform();
-}
-
-void SetAudioCapture(NPlatform &platform, NAudioCapture capture) {
-  if (NSdlPlatform *p = AsSdl(platform)) p->SetCapture(std::move(capture));
-}
-
-int AudioSampleRate(NPlatform &platform) {
-  NSdlPlatform *p = AsSdl(platform);
-  return p ? p->SampleRate() : 0;
-}
-
-bool AudioDeviceOpen(NPlatform &platform) {
-  NSdlPlatform *p = AsSdl(platform);
-  return p && p->AudioOpen();
-}
-
-void AudioMappingMoves(NPlatform &platform, uint32_t &corrections, uint32_t &restarts) {
-  NSdlPlatform *p = AsSdl(platform);
-  corrections = p ? p->AudioDevice().Corrections() : 0;
-  restarts = p ? p->AudioDevice().Restarts() : 0;
-}
-
-uint32_t AudioLatencyMicros(NPlatform &platform) {
-  NSdlPlatform *p = AsSdl(platform);
-  return p ? p->ToneLatencyMicros() : 0;
 }
 
 // --- input mapping ----------------------------------------------------------

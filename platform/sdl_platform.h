@@ -14,25 +14,12 @@
 // Without an audio device the platform is created and stays silent.
 // The window itself opens with OpenGraphics. SDL is global: one SDL platform at
 // a time; destroying it shuts SDL down and restores the signal handlers.
+// Its sound output (NPlatform::Audio) works with SDL's "dummy" and "disk" audio
+// drivers too: they play nothing, so the backend paces their requests to the
+// monotonic clock and renders at the nominal rate, and the captured samples
+// show the keying exactly (leave SDL_DISKAUDIODELAY unset; SDL_DISKAUDIOFILE
+// names the disk driver's output file).
 std::unique_ptr<NPlatform> CreateSdlPlatform();
-
-// Sets (or, with an empty function, removes) the capture hook of an SDL platform
-// created by CreateSdlPlatform. SDL's "dummy" and "disk" audio drivers work with
-// it: they play nothing, so the backend paces their requests to the monotonic
-// clock and renders at the nominal rate, and the captured samples show the
-// keying exactly (leave SDL_DISKAUDIODELAY unset; SDL_DISKAUDIOFILE names the
-// disk driver's output file).
-void SetAudioCapture(NPlatform &platform, NAudioCapture capture);
-
-// Sample rate of the audio stream the SDL platform opened, 0 when there was no
-// device, and the latency after which a tone change is heard.
-int AudioSampleRate(NPlatform &platform);
-uint32_t AudioLatencyMicros(NPlatform &platform);
-// The audio device is open: it is closed after a silence and opened by a tone.
-bool AudioDeviceOpen(NPlatform &platform);
-// Times the mapping of the audio streams moved to follow a device's clock, and
-// was taken afresh after a gap in the device's requests.
-void AudioMappingMoves(NPlatform &platform, uint32_t &corrections, uint32_t &restarts);
 
 // --- input mapping (used by the backend, testable without a window) ---
 

@@ -53,7 +53,7 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
     size_t from = server.Recorded(), underruns = server.Underruns();
     SoundSpeedTest(*desktop, c.Tempo);
     // The last edge is heard after the output latency.
-    std::this_thread::sleep_for(std::chrono::microseconds(AudioLatencyMicros(*platform) + 200000));
+    std::this_thread::sleep_for(std::chrono::microseconds(platform->Audio()->Latency() + 200000));
     size_t after = server.Underruns();
     NKeying k = MeasureVvv(FindEdges(server.RecordedSince(from), 48000, TonePitch), UnitMicros);
     SCOPED_TRACE("tempo " + std::to_string(c.Tempo));

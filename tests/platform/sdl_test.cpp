@@ -283,7 +283,7 @@ struct NCapture {
   std::mutex Lock;
   std::vector<int16_t> Samples;
   void Attach(NPlatform &p) {
-    SetAudioCapture(p, [this](const int16_t *s, size_t n) {
+    p.Audio()->SetCapture([this](const int16_t *s, size_t n) {
       std::lock_guard guard(Lock);
       Samples.insert(Samples.end(), s, s + n);
     });
@@ -313,10 +313,10 @@ bool WaitFor(NPlatform &p, NCapture &capture, bool sounding) {
 
 TEST_F(NSdlFixture, ToneReachesTheCaptureHookWithTheDummyAudioDriver) {
   Create("dummy");
-  ASSERT_GT(AudioSampleRate(*P), 0);
-  EXPECT_EQ(P->ToneLatencyMicros(), AudioLatencyMicros(*P));
-  EXPECT_GE(AudioLatencyMicros(*P), 40000u);
-  EXPECT_LE(AudioLatencyMicros(*P), 80000u);
+  ASSERT_GT(P->Audio()->SampleRate(), 0);
+  EXPECT_EQ(P->ToneLatencyMicros(), P->Audio()->Latency());
+  EXPECT_GE(P->Audio()->Latency(), 40000u);
+  EXPECT_LE(P->Audio()->Latency(), 80000u);
   EXPECT_FALSE(P->NoSoundOutput());
   NCapture capture;
   capture.Attach(*P);
@@ -326,7 +326,7 @@ TEST_F(NSdlFixture, ToneReachesTheCaptureHookWithTheDummyAudioDriver) {
   P->ToneOff();
   EXPECT_TRUE(WaitFor(*P, capture, false));
   P->WrongKeySound();
-  SetAudioCapture(*P, {});
+  P->Audio()->SetCapture({});
 }
 
 TEST_F(NSdlFixture, AfterASilenceTheDeviceClosesAndTheNextToneOpensIt) {
@@ -341,15 +341,15 @@ TEST_F(NSdlFixture, AfterASilenceTheDeviceClosesAndTheNextToneOpensIt) {
   P->StartInterval(3000000, &flag);
   uint64_t until = P->NowMicros() + IdleCloseMicros + 300000;
   while (P->NowMicros() < until) P->IdleWait();
-  EXPECT_TRUE(AudioDeviceOpen(*P));
+  EXPECT_TRUE(P->Audio()->DeviceOpen());
   P->CancelInterval();
   until = P->NowMicros() + IdleCloseMicros + 300000;
-  while (P->NowMicros() < until && AudioDeviceOpen(*P)) P->IdleWait();
-  EXPECT_FALSE(AudioDeviceOpen(*P));
+  while (P->NowMicros() < until && P->Audio()->DeviceOpen()) P->IdleWait();
+  EXPECT_FALSE(P->Audio()->DeviceOpen());
   P->ToneOn(600);
-  EXPECT_TRUE(AudioDeviceOpen(*P));
+  EXPECT_TRUE(P->Audio()->DeviceOpen());
   EXPECT_TRUE(WaitFor(*P, capture, true));
-  SetAudioCapture(*P, {});
+  P->Audio()->SetCapture({});
 }
 
 TEST_F(NSdlFixture, TheDiskAudioDriverWritesWhatTheHookSees) {
@@ -387,7 +387,7 @@ TEST_F(NSdlFixture, TheDiskAudioDriverWritesWhatTheHookSees) {
 
 TEST_F(NSdlFixture, WithoutAnAudioDeviceTheProgramRunsSilently) {
   Create("no-such-driver");
-  EXPECT_EQ(AudioSampleRate(*P), 0);
+  EXPECT_EQ(P->Audio()->SampleRate(), 0);
   EXPECT_TRUE(P->NoSoundOutput());
   P->ToneOn(600);
   P->WrongKeySound();
