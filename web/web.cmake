@@ -46,11 +46,10 @@ add_custom_target(zirpel_web_data DEPENDS ${data_files} ${site}/zirpel.png)
 # The data directory as seen from the executable's directory, as on the desktop.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/gfx/datafile.cpp PROPERTIES
   COMPILE_DEFINITIONS ZIRPEL_DATA_FROM_BIN="${ZIRPEL_DATA_FROM_BIN}")
-set_property(TARGET ${ZIRPEL_LIBS} APPEND PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 # Small code: the page loads all of it.
 set_property(TARGET ${ZIRPEL_LIBS} APPEND PROPERTY COMPILE_OPTIONS -Os)
 add_executable(zirpel_web ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/web/page_hooks.cpp)
-target_link_libraries(zirpel_web PRIVATE zirpel_app zirpel_stats)
+target_link_libraries(zirpel_web PRIVATE zirpel_app)
 set_target_properties(zirpel_web PROPERTIES OUTPUT_NAME zirpel SUFFIX .js
                                              RUNTIME_OUTPUT_DIRECTORY ${site})
 target_include_directories(zirpel_web PRIVATE ${CMAKE_SOURCE_DIR})
