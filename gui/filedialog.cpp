@@ -27,6 +27,8 @@ void InitFileDialog() {
 namespace {
 
 constexpr int16_t TreeLineHeight = 10;
+// Notification code of the tree's scroll bar.
+constexpr uint16_t TreeScrolled = 1;
 const char *const IoErrorText = "I/O Error";
 
 // --- names and patterns ---
@@ -170,7 +172,8 @@ std::string DisplayName(const std::string &name) {
 NDirTree::NDirTree(const NRect &bounds, std::string &dir, uint16_t notifyCode)
     : NView(bounds), NotifyCode(notifyCode),
       VisibleLines(int16_t((bounds.Height() + 8) / TreeLineHeight)), DirVar(dir) {
-  TreeScrollBar = new NScrollBar(int16_t(Bounds.Width() - 16), 0, Bounds.Height(), 0, true, 1);
+  TreeScrollBar =
+      new NScrollBar(int16_t(Bounds.Width() - 16), 0, Bounds.Height(), 0, true, TreeScrolled);
   Insert(TreeScrollBar);
   BuildTree();
 }
@@ -293,7 +296,7 @@ void NDirTree::Draw() {
 }
 
 void NDirTree::HandleEvent(uint16_t kind, uint16_t data) {
-  if (kind == evNotify && data == 1) {
+  if (kind == evNotify && data == TreeScrolled) {
     TopLine = TreeScrollBar->Position;
     State |= sfRedraw;
   } else if (kind == evMouse && (data & mbLeftDown) && MouseInView() &&
@@ -311,8 +314,8 @@ void NDirTree::HandleEvent(uint16_t kind, uint16_t data) {
 // --- NFileDialog ---
 
 namespace {
-// Notification codes of the dialog's controls.
-constexpr uint16_t FileListCode = 1, DirTreeCode = 2, FilterCode = 4;
+// Notification codes of the dialog's controls; the dialog does nothing on the name line's.
+constexpr uint16_t NameLineCode = 0, FileListCode = 1, DirTreeCode = 2, FilterCode = 4;
 } // namespace
 
 NFileDialog::NFileDialog(std::string &dir, const std::string &title)
@@ -323,26 +326,26 @@ NFileDialog::NFileDialog(std::string &dir, const std::string &title)
   MinHeight = 120;
   if (FileFilters && FileFilters->Count() > 0) FilterText = FileFilters->StringAt(0);
 
-  NameLine = new NInputLine(MakeRect(5, 25, 135, 39), 255, &FileName, true, 0);
+  NameLine = new NInputLine(MakeRect(5, 25, 135, 39), 255, &FileName, true, NameLineCode);
   Insert(NameLine);
   FileListBox = new NListBox(MakeRect(5, 40, 135, int16_t(h - 30)), nullptr, FileListCode);
-  FileListBox->GrowMode = 11;
+  FileListBox->GrowMode = gmStretchX | gmStretchY | gmFollowBottom;
   Insert(FileListBox);
   DirLabel = new NLabel(140, 25, "", UiFont());
   DirLabel->Bounds.X2 = int16_t(w - 5);
-  DirLabel->GrowMode = 7;
+  DirLabel->GrowMode = gmStretchX | gmStretchY | gmFollowRight;
   Insert(DirLabel);
   DirTree = new NDirTree(MakeRect(140, 40, int16_t(w - 5), int16_t(h - 30)), DirVar, DirTreeCode);
-  DirTree->GrowMode = 15;
+  DirTree->GrowMode = gmStretchX | gmStretchY | gmFollowRight | gmFollowBottom;
   Insert(DirTree);
   FilterBox =
       new NComboBox(MakeRect(5, int16_t(h - 25), IMin(300, int16_t(w - 190)), int16_t(h - 10)),
                     &FilterText, FileFilters.get(), FilterCode);
-  FilterBox->GrowMode = 13;
+  FilterBox->GrowMode = gmStretchX | gmFollowRight | gmFollowBottom;
   Insert(FilterBox);
   auto *ok = new NButton(int16_t(w - 180), int16_t(h - 25), "OK", cmFileOK);
   auto *cancel = new NButton(int16_t(w - 90), int16_t(h - 25), "Abbruch", voClose);
-  ok->GrowMode = cancel->GrowMode = 12;
+  ok->GrowMode = cancel->GrowMode = gmFollowRight | gmFollowBottom;
   Insert(ok);
   Insert(cancel);
   // The name line keeps the keys.

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Notification codes of the controls inside a list and a combo box.
+constexpr uint16_t ScrollBarMoved = 1, LineEdited = 1;
+
 int16_t ItemCount(const NCollection *items) {
   return items ? int16_t(items->Count()) : 0;
 }
@@ -62,7 +65,7 @@ int16_t RowAt(int16_t top, int16_t topIndex, int16_t count) {
 NListBox::NListBox(const NRect &bounds, NCollection *items, uint16_t command)
     : NView(bounds), Command(command), Items(items), VisibleRows(RowsFor(bounds.Height())) {
   ScrollBar = new NScrollBar(int16_t(Bounds.Width() - 16), 0, Bounds.Height(), int16_t(Count() - 1),
-                             true, 1);
+                             true, ScrollBarMoved);
   ScrollBar->LiveNotify = true; // the rows follow the thumb while it is dragged
   Insert(ScrollBar);
 }
@@ -80,7 +83,7 @@ void NListBox::Draw() {
 
 void NListBox::HandleEvent(uint16_t kind, uint16_t data) {
   FitToItems();
-  if (kind == evNotify && data == 1) {
+  if (kind == evNotify && data == ScrollBarMoved) {
     TopIndex = ScrollBar->Position;
     State |= sfRedraw;
   } else if (kind == evMouse && (data & mbLeftDown) && MouseInView() && !ScrollBar->MouseInView()) {
@@ -163,11 +166,12 @@ void NPopupList::Execute() {
 NComboBox::NComboBox(const NRect &bounds, std::string *text, NCollection *items, uint16_t command)
     : NView(bounds), Command(command), Items(items), Text(text) {
   int16_t w = Bounds.Width(), h = Bounds.Height();
-  InputLine = new NInputLine(MakeRect(0, 0, int16_t(w - 17), int16_t(h - 1)), 255, text, true, 1);
-  InputLine->GrowMode = 7; // follows the right edge and stretches
+  InputLine =
+      new NInputLine(MakeRect(0, 0, int16_t(w - 17), int16_t(h - 1)), 255, text, true, LineEdited);
+  InputLine->GrowMode = gmStretchX | gmStretchY | gmFollowRight; // stretches with the width
   Insert(InputLine);
   Button = new NIconButton(GuiImages[DropDownImage], cmDropDown, int16_t(w - 16), 0);
-  Button->GrowMode = 6; // follows the right edge
+  Button->GrowMode = gmStretchY | gmFollowRight; // moves with the right edge
   Insert(Button);
 }
 
@@ -192,7 +196,7 @@ void NComboBox::HandleEvent(uint16_t kind, uint16_t data) {
     InputLine->CursorPos = 0;
     InputLine->State |= sfRedraw;
     if (Owner) Owner->HandleEvent(evNotify, Command);
-  } else if (kind == evNotify && data == 1) {
+  } else if (kind == evNotify && data == LineEdited) {
     if (Owner) Owner->HandleEvent(evNotify, Command);
   } else {
     NView::HandleEvent(kind, data);

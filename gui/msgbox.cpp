@@ -120,6 +120,8 @@ uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, 
 namespace {
 
 constexpr int16_t InputBoxWidth = 300;
+// Notification code of the input box's line; the box does nothing on it.
+constexpr uint16_t LineEdited = 0;
 
 int16_t PromptHeight(int16_t width, const std::string &prompt) {
   return int16_t(CountTextLines(int16_t(width - 20), prompt.c_str(), UiFont()) * 10);
@@ -140,7 +142,7 @@ NInputBox::NInputBox(int16_t width, int16_t textHeight, const std::string &title
   // Being selectable, the line takes the focus and receives the keys.
   Insert(new NInputLine(
       MakeRect(10, int16_t(textHeight + 30), int16_t(w - 10), int16_t(textHeight + 45)), maxLen,
-      &EditBuffer, true, 0));
+      &EditBuffer, true, LineEdited));
   Insert(new NButton(int16_t(w / 2 - 90), int16_t(textHeight + 50), "OK", FirstButtonCommand));
   Insert(new NButton(int16_t(w / 2 + 10), int16_t(textHeight + 50), "Abbruch", voClose));
   Options |= ofModal;

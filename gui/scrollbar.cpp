@@ -33,12 +33,12 @@ NScrollBar::NScrollBar(int16_t x, int16_t y, int16_t length, int16_t max, bool v
   int16_t far = int16_t(length - Thickness);
   if (vertical) {
     GrowMode = gmStretchY | gmFollowRight | gmFollowBottom;
-    Insert(NewArrow(ArrowUpImage, cmArrowFirst, 0, 0, 3));
-    Insert(NewArrow(ArrowDownImage, cmArrowSecond, 0, far, 9)); // follows the bottom
+    Insert(NewArrow(ArrowUpImage, cmArrowFirst, 0, 0, gmStretchX | gmStretchY));
+    Insert(NewArrow(ArrowDownImage, cmArrowSecond, 0, far, gmStretchX | gmFollowBottom));
   } else {
     GrowMode = gmStretchX | gmFollowRight | gmFollowBottom;
-    Insert(NewArrow(ArrowLeftImage, cmArrowFirst, 0, 0, 3));
-    Insert(NewArrow(ArrowRightImage, cmArrowSecond, far, 0, 6)); // follows the right edge
+    Insert(NewArrow(ArrowLeftImage, cmArrowFirst, 0, 0, gmStretchX | gmStretchY));
+    Insert(NewArrow(ArrowRightImage, cmArrowSecond, far, 0, gmStretchY | gmFollowRight));
   }
 }
 

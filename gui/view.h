@@ -39,6 +39,9 @@ constexpr uint16_t sfRedraw = 8;   // repainted (with its subtree) at the next i
 constexpr uint16_t sfZoomed = 32;  // zoomed to its owner's size
 
 // --- GrowMode bits: how a child follows a size change of its owner ---
+// A follow bit moves the child with that edge of its owner; together with its
+// stretch bit the child keeps its other edge and grows instead. A stretch bit
+// alone does nothing.
 constexpr uint8_t gmStretchX = 1;
 constexpr uint8_t gmStretchY = 2;
 constexpr uint8_t gmFollowRight = 4;
@@ -143,7 +146,7 @@ public:
   void DragStep();
 
   NRect Bounds;
-  uint8_t GrowMode = 3;
+  uint8_t GrowMode = gmStretchX | gmStretchY; // follows no edge: stays where it is
   int16_t MinWidth = 0, MinHeight = 0;
   int16_t MaxWidth, MaxHeight;
   NView *Next = nullptr;     // sibling above

@@ -86,21 +86,22 @@ NWindow::NWindow(const NRect &bounds, uint8_t flags, const std::string &title) :
   int16_t w = Bounds.Width(), h = Bounds.Height();
   int16_t titleWidth = w;
   if (flags & wfClose) {
-    Insert(NewGadget(CloseImage, voClose, 0, 0, 3));
+    Insert(NewGadget(CloseImage, voClose, 0, 0, gmStretchX | gmStretchY));
     titleWidth -= GadgetSize;
   }
   if (flags & wfZoom) {
-    Insert(NewGadget(ZoomImage, voZoom, int16_t(w - GadgetSize), 0, 6));
+    Insert(NewGadget(ZoomImage, voZoom, int16_t(w - GadgetSize), 0, gmStretchY | gmFollowRight));
     titleWidth -= GadgetSize;
   }
   if (flags & wfToBack) {
     int16_t x = int16_t(w - GadgetSize - ((flags & wfZoom) ? GadgetSize : 0));
-    Insert(NewGadget(ToBackImage, voToBack, x, 0, 6));
+    Insert(NewGadget(ToBackImage, voToBack, x, 0, gmStretchY | gmFollowRight));
     titleWidth -= GadgetSize;
   }
   if (flags & wfTitle) Insert(new NTitleBar((flags & wfClose) ? GadgetSize : 0, 0, titleWidth));
   if (flags & wfResize)
-    Insert(NewGadget(ResizeImage, voResize, int16_t(w - GadgetSize), int16_t(h - GadgetSize), 12));
+    Insert(NewGadget(ResizeImage, voResize, int16_t(w - GadgetSize), int16_t(h - GadgetSize),
+                     gmFollowRight | gmFollowBottom));
   Title = title;
   // A click on an inactive window only activates and raises it.
   Options = static_cast<uint16_t>((Options | ofSelectable | ofTopSelect) & ~ofFirstClick);
@@ -126,7 +127,7 @@ void NWindow::RightClick() {}
 
 NTitleBar::NTitleBar(int16_t x, int16_t y, int16_t width)
     : NView(MakeRect(x, y, int16_t(x + width - 1), int16_t(y + GadgetSize - 1))) {
-  GrowMode = 7;
+  GrowMode = gmStretchX | gmStretchY | gmFollowRight;
 }
 
 void NTitleBar::Draw() {

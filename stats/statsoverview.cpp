@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr uint16_t RowPressed = 1;
+// Notification codes: only the list's is acted on; the fields and radio buttons are
+// read when a button is pressed.
+constexpr uint16_t RowPressed = 1, TempoEdited = 2, CharsEdited = 3, ErrorsEdited = 4;
+constexpr uint16_t GroupsChosen = 5, PlainTextChosen = 6;
 // Positions of the kind's radio buttons in their group.
 constexpr uint8_t GroupsRadio = 1, PlainTextRadio = 2;
 
@@ -61,18 +64,18 @@ NStatsOverview::NStatsOverview()
   Insert(new NButton(210, int16_t(h - 48), "L\x94schen", cmTestDelete));
   Insert(new NLabel(10, int16_t(h - 25), "Tempo:", font));
   TempoField = new NNumberField(MakeRect(60, int16_t(h - 27), 100, int16_t(h - 16)), Tempo, 5, 300,
-                                10, 10, 13, 2);
+                                10, 10, 13, TempoEdited);
   Insert(TempoField);
   Insert(new NLabel(160, int16_t(h - 25), "Zeichen:", font));
   CharsField = new NNumberField(MakeRect(220, int16_t(h - 27), 290, int16_t(h - 16)), 150, 1, 32767,
-                                50, 50, 9, 3);
+                                50, 50, 9, CharsEdited);
   Insert(CharsField);
   Insert(new NLabel(160, int16_t(h - 15), "Fehler:", font));
   ErrorsField = new NNumberField(MakeRect(220, int16_t(h - 16), 290, int16_t(h - 5)), 0, 0, 32767,
-                                 0, 1, 9, 4);
+                                 0, 1, 9, ErrorsEdited);
   Insert(ErrorsField);
-  Insert(NewRadioButton(10, int16_t(h - 12), "Gruppen", 0, 0, 5));
-  Insert(NewRadioButton(80, int16_t(h - 12), "Klartext", 0, 0, 6));
+  Insert(NewRadioButton(10, int16_t(h - 12), "Gruppen", 0, 0, GroupsChosen));
+  Insert(NewRadioButton(80, int16_t(h - 12), "Klartext", 0, 0, PlainTextChosen));
   ShowSelection();
 }
 

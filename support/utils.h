@@ -19,10 +19,9 @@ extern FatalErrorProc FatalErrorHook;
 // SaveBeforeExit saves and ends with exit code 1 after the message.
 void ConsoleFatalError(const std::string &message, bool halt);
 
-// Ends the program at once for a failure no caller can recover from (I/O errors,
-// misuse of the directory stack): saves what SaveBeforeExit saves, prints
-// "Laufzeitfehler <number>" and the detail on standard error and exits with a
-// non-zero code.
+// Ends the program at once for a failure no caller can recover from (an I/O error):
+// saves what SaveBeforeExit saves, prints "Laufzeitfehler <number>" and the detail on
+// standard error and exits with a non-zero code.
 [[noreturn]] void RunTimeError(int number, const std::string &detail = "");
 // Prints that report without ending the program.
 void ReportRunTimeError(int number, const std::string &detail = "");
@@ -94,9 +93,6 @@ std::string UpperCase(const std::string &s);
 // The file system has one drive, the root "/", as drive 0: it gives 1 (present),
 // every other drive number 0 (no such drive).
 int16_t DriveStatus(int16_t drive, bool probeFloppies);
-// There is no stack of saved current directories: nothing in the program changes
-// the current directory (the file dialog works with absolute paths, the statistics
-// file's path is fixed at start-up), so no failed change back can misdirect a file.
 
 // --- byte files: no translation of any byte, numbers little-endian ---
 // Reads a file, or bytes already in memory, byte by byte. Reading past the end gives

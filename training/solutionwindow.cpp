@@ -24,7 +24,7 @@ constexpr int16_t TextTop = 18, TextMargin = 26, BottomRow = 23;
 
 NSolutionWindow::NSolutionWindow(const char *text, uint32_t testId)
     : NWindow(RandomPlace(WindowWidth, WindowHeight), "L\x94sungstext"),
-      SolutionText(text ? text : ""), Test(testId) {
+      SolutionText(text ? text : ""), TestId(testId) {
   MinWidth = 290;
   MinHeight = 80;
   const int16_t w = Bounds.Width(), h = Bounds.Height();
@@ -53,7 +53,7 @@ NSolutionWindow::NSolutionWindow(const char *text, uint32_t testId)
 
 NSolutionWindow::~NSolutionWindow() {
   if (Kept) return;
-  if (int i = TestIndexOf(Test); i >= 0) RemoveTest(i);
+  if (int i = TestIndexOf(TestId); i >= 0) RemoveTest(i);
 }
 
 void NSolutionWindow::IndexLines() {
@@ -104,7 +104,7 @@ void NSolutionWindow::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evNotify && data == Scrolled) {
     State |= sfRedraw;
   } else if (kind == evCommand && data == cmSolutionOK) {
-    if (int i = TestIndexOf(Test); i >= 0) {
+    if (int i = TestIndexOf(TestId); i >= 0) {
       TestList[i].Errors = ErrorsField->Value();
       NoteTestChange();
     }

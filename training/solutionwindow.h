@@ -27,7 +27,7 @@ public:
   NScrollBar *TextScroll; // Position: the first line shown
   std::string SolutionText;
   NNumberField *ErrorsField;
-  uint32_t Test; // identity of the test to complete
+  uint32_t TestId; // identity of the test to complete
   bool Kept = false;
 
 private:

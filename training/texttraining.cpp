@@ -174,8 +174,8 @@ bool NTextTraining::LoadTextFile() {
     return false;
   }
   const std::string text = TextFileContents(bytes);
-  TextMode = RadioIndex(this) == tmSections ? tmSections : tmWhole;
-  if (TextMode == tmWhole)
+  LoadedMode = RadioIndex(this) == tmSections ? tmSections : tmWhole;
+  if (LoadedMode == tmWhole)
     TextBuf = text;
   else
     Sections = CutSections(text, ReturnBox->Marked, SemicolonBox->Marked, SpaceBox->Marked);
@@ -214,12 +214,12 @@ void NTextTraining::Run() {
   if (Running) return;
   TextBuf.clear();
   if (!LoadTextFile()) return;
-  if (TextMode == tmSections) TextBuf = SectionText();
+  if (LoadedMode == tmSections) TextBuf = SectionText();
   PrepareTiming();
   ShowRunning(true);
   SetSendText(TextBuf.c_str());
   Execute();
   ShowRunning(false);
   // Also after "Abbruch": the test holds what was sent so far of the mode loaded.
-  RecordTextRun(this, static_cast<uint8_t>(PlainTextKind + TextMode), TextBuf);
+  RecordTextRun(this, static_cast<uint8_t>(PlainTextKind + LoadedMode), TextBuf);
 }

@@ -25,7 +25,7 @@ public:
   void HandleEvent(uint16_t kind, uint16_t data) override;
 
   // Reads FileName into TextBuf (whole text) or Sections, in the mode the window's
-  // options choose now, which TextMode keeps. False (after a message) when the name
+  // options choose now, which LoadedMode keeps. False (after a message) when the name
   // is no file that can be read.
   bool LoadTextFile();
 
@@ -34,7 +34,7 @@ public:
   std::string FileName;              // as typed or chosen, CP437
   NView *OptionsPanel = nullptr;     // the section options
   NCheckBox *ReturnBox, *SemicolonBox, *SpaceBox;
-  int16_t TextMode = tmWhole;
+  int16_t LoadedMode = tmWhole;
   NNumberField *SectionCountField;
   NInputLine *FileLine;
   NRadioButton *WholeRadio, *SectionsRadio;
