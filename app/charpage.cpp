@@ -7,6 +7,7 @@
 #include "gui/listbox.h"
 #include "gui/msgbox.h"
 #include "gui/toolkit.h"
+#include "support/catalogue.h"
 #include "support/collection.h"
 
 namespace {
@@ -18,15 +19,15 @@ constexpr uint16_t SetEdited = 1, ComboChosen = 2;
 NCharSetPage::NCharSetPage(const NRect &bounds)
     : NView(bounds), SetText(CharSet), SetSeen(SetText) {
   uint16_t font = UiFont();
-  Insert(new NLabel(5, 10, "Verwendete Zeichen:", font));
+  Insert(new NLabel(5, 10, Tr("Verwendete Zeichen:"), font));
   Insert(new NInputLine(MakeRect(5, 21, 279, 36), 255, &SetText, true, SetEdited));
-  Insert(new NLabel(5, 39, "M\x94glichkeiten:", font));
+  Insert(new NLabel(5, 39, Tr("Möglichkeiten:"), font));
   Insert(new NLabel(10, 50, "abcdefghijklmnopqrstuvwxyz\x84\x94\x81\x82$", font));
   Insert(new NLabel(10, 60, "0123456789.:-(),?/'=+;_", font));
   ComboList = new NListBox(MakeRect(5, 75, 279, 125), CharSetNames.get(), ComboChosen);
   Insert(ComboList);
-  Insert(new NButton(5, 135, "Speichern...", cmSaveCombo));
-  Insert(new NButton(200, 135, "L\x94schen", cmDeleteCombo));
+  Insert(new NButton(5, 135, Tr("Speichern..."), cmSaveCombo));
+  Insert(new NButton(200, 135, Tr("Löschen"), cmDeleteCombo));
 }
 
 void NCharSetPage::HandleEvent(uint16_t kind, uint16_t data) {
@@ -53,13 +54,12 @@ void NCharSetPage::HandleEvent(uint16_t kind, uint16_t data) {
 }
 
 void NCharSetPage::SaveCombination() {
-  std::string name = InputBox(0, "Bitte Geben Sie den Namen der Kombination ein:", 255);
+  std::string name = InputBox(0, Tr("Bitte Geben Sie den Namen der Kombination ein:"), 255);
   if (name.empty()) return;
   int i = CharSetNames->IndexOfString(name);
   if (i >= 0) {
-    std::string text = "Soll ich die bestehende Zeichenkombination '" + CharSetNames->StringAt(i) +
-                       "' \x81"
-                       "berschreiben?";
+    std::string text = Tr("Soll ich die bestehende Zeichenkombination '%s' überschreiben?",
+                          {CharSetNames->StringAt(i)});
     if (MessageBox(0, text, nullptr, ButtonsYesNo) == ResultYes) {
       CharSetTexts->FreeItemAt(i);
       CharSetTexts->InsertString(i, SetText);
@@ -68,11 +68,9 @@ void NCharSetPage::SaveCombination() {
              CharSetTexts->Count() >= CharSetTexts->Capacity()) {
     // The collections have a fixed size: a full list refuses the new name.
     MessageBox(0,
-               "Es k\x94nnen h\x94"
-               "chstens " +
-                   std::to_string(CharSetNames->Capacity()) +
-                   " Zeichenkombinationen gespeichert werden. Bitte l\x94schen Sie zuerst "
-                   "eine andere.",
+               Tr("Es können höchstens %s Zeichenkombinationen gespeichert werden. Bitte "
+                  "löschen Sie zuerst eine andere.",
+                  {std::to_string(CharSetNames->Capacity())}),
                nullptr, ButtonsOK);
   } else {
     CharSetNames->AddString(name);
@@ -87,7 +85,7 @@ void NCharSetPage::DeleteCombination() {
   // Another settings window may have shortened the lists since this one was drawn.
   if (i < 0 || i >= ComboList->Count()) return;
   std::string text =
-      "Wollen sie die Zeichenkombination '" + CharSetNames->StringAt(i) + "' wirklich l\x94schen?";
+      Tr("Wollen sie die Zeichenkombination '%s' wirklich löschen?", {CharSetNames->StringAt(i)});
   if (MessageBox(0, text, nullptr, ButtonsYesNo) != ResultYes) return;
   CharSetNames->FreeItemAt(i);
   CharSetTexts->FreeItemAt(i);

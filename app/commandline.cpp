@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "support/catalogue.h"
+
 #include <algorithm>
 
 NCommandLine ParseCommandLine(const std::vector<std::string> &args) {
@@ -7,37 +9,58 @@ NCommandLine ParseCommandLine(const std::vector<std::string> &args) {
   const auto has = [&](const char *option) {
     return std::find(args.begin(), args.end(), option) != args.end();
   };
-  if (has("--help") || has("-h")) {
-    line.Action = NCommandLine::Help;
-    return line;
-  }
-  for (const std::string &arg : args) {
+  const auto misuse = [&](const std::string &problem) {
+    if (line.Problem.empty()) line.Problem = problem;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
     if (arg == "--version") {
       line.Action = NCommandLine::Version;
     } else if (arg == "--user") {
       line.User = true;
-    } else if (line.Problem.empty()) {
-      line.Problem = arg.starts_with("-") ? "unknown option '" + arg + "'"
-                                          : "unexpected argument '" + arg + "'";
+    } else if (arg == "--language" || arg.starts_with("--language=")) {
+      const bool joined = arg != "--language";
+      if (!joined && i + 1 == args.size()) {
+        misuse(TrConsole("--language braucht eine Sprache: de oder en"));
+        continue;
+      }
+      const std::string language = joined ? arg.substr(arg.find('=') + 1) : args[++i];
+      if (language == "de" || language == "en")
+        line.Language = language;
+      else
+        misuse(TrConsole("unbekannte Sprache '%s' (de oder en)", {language}));
+    } else {
+      misuse(arg.starts_with("-") ? TrConsole("unbekannte Option '%s'", {arg})
+                                  : TrConsole("unerwartetes Argument '%s'", {arg}));
     }
+  }
+  if (has("--help") || has("-h")) {
+    // The help only, but in the language asked for.
+    NCommandLine help;
+    help.Action = NCommandLine::Help;
+    help.Language = line.Language;
+    return help;
   }
   if (!line.Problem.empty()) line.Action = NCommandLine::Misuse;
   return line;
 }
 
 std::string UsageText() {
-  return "Usage: zirpel [--user]\n"
-         "       zirpel --help | --version\n";
+  return TrConsole("Aufruf: zirpel [--user] [--language de|en]\n"
+                   "        zirpel --help | --version\n");
 }
 
 std::string HelpText() {
   return UsageText() +
-         "Trainer for receiving Morse code by ear. Without options the statistics are\n"
-         "kept in ZIRPEL.STS in the current directory.\n"
-         "\n"
-         "  --user      keep the statistics in $XDG_DATA_HOME/zirpel/ (by default\n"
-         "              ~/.local/share/zirpel/); a ZIRPEL.STS in the current\n"
-         "              directory is still used\n"
-         "  -h, --help  print this help and exit\n"
-         "  --version   print the version and exit\n";
+         TrConsole("Trainer zum Hören von Morsezeichen. Ohne Optionen steht die Statistik in\n"
+                   "ZIRPEL.STS im aktuellen Verzeichnis.\n"
+                   "\n"
+                   "  --user              die Statistik in $XDG_DATA_HOME/zirpel/ führen (ohne\n"
+                   "                      XDG_DATA_HOME in ~/.local/share/zirpel/); eine\n"
+                   "                      ZIRPEL.STS im aktuellen Verzeichnis gilt weiter\n"
+                   "  --language de|en    die Sprache der Texte: Deutsch oder Englisch (sonst\n"
+                   "                      nach LC_ALL, LC_MESSAGES, LANG und LANGUAGE: Deutsch\n"
+                   "                      für de, C und POSIX, Englisch für jede andere)\n"
+                   "  -h, --help          diese Hilfe zeigen und beenden\n"
+                   "  --version           die Version zeigen und beenden\n");
 }

@@ -7,12 +7,14 @@
 struct NCommandLine {
   enum NAction { Run, Help, Version, Misuse };
   NAction Action = Run;
-  bool User = false;   // --user: the statistics in the user's data directory
-  std::string Problem; // Misuse: which argument was not understood
+  bool User = false;    // --user: the statistics in the user's data directory
+  std::string Language; // --language: "de" or "en"; empty: as the environment says
+  std::string Problem;  // Misuse: which argument was not understood (console text)
 };
 
-// --help anywhere wins over everything else, so that it never starts anything;
-// otherwise an argument not understood is a misuse, then --version is asked for.
+// --help anywhere wins over everything else (but a --language beside it), so that
+// it never starts anything; otherwise an argument not understood is a misuse, then --version is
+// asked for. The texts are in the language chosen before (SelectLanguage).
 NCommandLine ParseCommandLine(const std::vector<std::string> &args);
 
 // The text --help prints; the usage's first lines also follow a misuse.

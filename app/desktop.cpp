@@ -6,6 +6,7 @@
 #include "gui/menu.h"
 #include "gui/msgbox.h"
 #include "gui/view.h"
+#include "support/catalogue.h"
 #include "training/grouptraining.h"
 #include "training/memorytraining.h"
 #include "training/texttraining.h"
@@ -20,17 +21,13 @@ NMainDesktop::NMainDesktop() : NDesktop(14) {
 }
 
 void NMainDesktop::RightClick() {
-  NMenuItem *items = NewMenuItem("Programmende", cmQuit, nullptr);
-  items = NewMenuItem("Info", cmInfo, items);
-  items = NewMenuItem("Statistik", cmStatistics, items);
-  items = NewMenuItem("Einstellungen", cmSettings, items);
-  items = NewMenuItem("Text \x81"
-                      "ben",
-                      cmTextPractice, items);
-  items = NewMenuItem("Zuf\x84llige Gruppen", cmRandomGroups, items);
-  items = NewMenuItem("Ged\x84"
-                      "chtnistraining",
-                      cmMemoryTraining, items);
+  NMenuItem *items = NewMenuItem(Tr("Programmende"), cmQuit, nullptr);
+  items = NewMenuItem(Tr("Info"), cmInfo, items);
+  items = NewMenuItem(Tr("Statistik"), cmStatistics, items);
+  items = NewMenuItem(Tr("Einstellungen"), cmSettings, items);
+  items = NewMenuItem(Tr("Text üben"), cmTextPractice, items);
+  items = NewMenuItem(Tr("Zufällige Gruppen"), cmRandomGroups, items);
+  items = NewMenuItem(Tr("Gedächtnistraining"), cmMemoryTraining, items);
   RunCommand(PopupMenu(items));
 }
 
@@ -52,8 +49,9 @@ void NMainDesktop::RunCommand(uint16_t code) {
   }
 }
 
-const char *const NoSoundText =
-    "Keine Tonausgabe: es ist kein Audioger\x84t da,\roder es ist ausgefallen.";
+const std::string &NoSoundText() {
+  return Tr("Keine Tonausgabe: es ist kein Audiogerät da,\roder es ist ausgefallen.");
+}
 
 void NMainDesktop::Execute() {
   NModalScope scope(this);
@@ -63,7 +61,7 @@ void NMainDesktop::Execute() {
     ModalPass();
     if (!ToldNoSound && Platform->NoSoundOutput()) {
       ToldNoSound = true;
-      MessageBox(0, NoSoundText, nullptr, ButtonsOK);
+      MessageBox(0, NoSoundText(), nullptr, ButtonsOK);
     }
   }
 }

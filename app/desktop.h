@@ -17,7 +17,7 @@ constexpr uint16_t cmInfo = 6;
 constexpr uint16_t cmQuit = 7;
 
 // Told once when the platform has no sound output.
-extern const char *const NoSoundText;
+const std::string &NoSoundText();
 
 class NMainDesktop : public NDesktop {
 public:

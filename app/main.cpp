@@ -2,12 +2,24 @@
 #include "app/startup.h"
 #include "app/statsplace.h"
 #include "platform/ending.h"
+#include "platform/platform.h"
+#include "support/catalogue.h"
 
 #include <cstdio>
 
 int main(int argc, char **argv) {
   InstallQuitSignals(); // first of all: an early SIGTERM ends the run as "Programmende" does
-  const NCommandLine line = ParseCommandLine({argv + (argc > 0), argv + argc});
+  // The language first, so that even a misuse is told in it; --language then
+  // overrides the environment's.
+  const std::vector<std::string> args(argv + (argc > 0), argv + argc);
+  SelectLanguage(LanguageOfEnvironment());
+  NCommandLine line = ParseCommandLine(args);
+  if (!line.Language.empty()) {
+    SelectLanguage(line.Language);
+    line = ParseCommandLine(args);
+  }
+  PlatformTexts = {TrConsole("Die Verbindung zur Anzeige ist verloren."),
+                   TrConsole("Morsezeichen")};
   switch (line.Action) {
   case NCommandLine::Help: std::fputs(HelpText().c_str(), stdout); return 0;
   case NCommandLine::Version: std::puts("zirpel " ZIRPEL_VERSION); return 0;

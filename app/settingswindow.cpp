@@ -4,6 +4,7 @@
 #include "app/speedpage.h"
 #include "app/tonepage.h"
 #include "gui/notebook.h"
+#include "support/catalogue.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ NRect RandomPlace() {
 
 } // namespace
 
-NSettingsWindow::NSettingsWindow() : NMorseWindow(RandomPlace(), "Einstellungen") {
+NSettingsWindow::NSettingsWindow() : NMorseWindow(RandomPlace(), Tr("Einstellungen")) {
   // Every page fills the notebook's page area.
   const NRect page = MakeRect(2, 17, 287, 172);
-  NTab *tabs = NewTab("Geschwindigkeit", new NSpeedPage(page), PageColour,
-                      NewTab("Ton", new NTonePage(page), PageColour,
-                             NewTab("Zeichen", new NCharSetPage(page), PageColour, nullptr)));
+  NTab *tabs = NewTab(Tr("Geschwindigkeit"), new NSpeedPage(page), PageColour,
+                      NewTab(Tr("Ton"), new NTonePage(page), PageColour,
+                             NewTab(Tr("Zeichen"), new NCharSetPage(page), PageColour, nullptr)));
   Notebook = new NNotebook(MakeRect(5, 20, 294, 194), 0, 0, 0, tabs);
   Insert(Notebook);
 }

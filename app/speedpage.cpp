@@ -6,6 +6,7 @@
 #include "gui/inputline.h"
 #include "gui/numberfield.h"
 #include "gui/toolkit.h"
+#include "support/catalogue.h"
 
 namespace {
 
@@ -26,17 +27,17 @@ void ReadChanged(NNumberField *field, std::string &seen, int16_t &setting) {
 
 NSpeedPage::NSpeedPage(const NRect &bounds) : NView(bounds) {
   uint16_t font = UiFont();
-  Insert(new NLabel(5, 10, "Geschwindigkeitsmassstab:", font));
+  Insert(new NLabel(5, 10, Tr("Geschwindigkeitsmassstab:"), font));
   Insert(new NInputLine(MakeRect(5, 26, 279, 41), 255, &TestText, true, ScaleEdited));
-  Insert(new NLabel(5, 50, "Zeichen pro Minute:", font));
+  Insert(new NLabel(5, 50, Tr("Zeichen pro Minute:"), font));
   TempoField =
       new NNumberField(MakeRect(5, 66, 79, 81), Tempo, MinTempo, MaxTempo, 10, 10, 13, TempoEdited);
   Insert(TempoField);
-  Insert(new NLabel(5, 90, "Pause zwischen den Zeichen:", font));
+  Insert(new NLabel(5, 90, Tr("Pause zwischen den Zeichen:"), font));
   PauseField = new NNumberField(MakeRect(5, 106, 279, 121), CharPause, MinCharPause, MaxCharPause,
                                 1, 1, 9, PauseEdited);
   Insert(PauseField);
-  Insert(new NButton(5, 135, "Test", cmTest));
+  Insert(new NButton(5, 135, Tr("Test"), cmTest));
   TempoSeen = TempoField->DigitText;
   PauseSeen = PauseField->DigitText;
 }

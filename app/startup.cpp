@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "stats/statistics.h"
 #include "stats/statsfile.h"
+#include "support/catalogue.h"
 #include "support/ems.h"
 #include "support/mouse.h"
 #include "support/utils.h"
@@ -57,8 +58,8 @@ void InitTrainer() {
   ResetStatistics();
   SetDefaultSettings();
   if (!FileFilters) InitFileDialog();
-  FileFilters->AddString("*.txt; Textdateien");
-  FileFilters->AddString("*.* ;alle Dateien");
+  FileFilters->AddString(Tr("*.txt; Textdateien"));
+  FileFilters->AddString(Tr("*.* ;alle Dateien"));
 }
 
 void SeedFromClock() {
@@ -97,9 +98,9 @@ void LoadStatsFile(const std::filesystem::path &directory) {
   SaveBeforeExit = nullptr;
   SaveAtEnd = LockStatsFile();
   if (!SaveAtEnd) {
-    StatsNotice = "ZIRPEL.STS in" + where +
-                  "wird schon von einem anderen laufenden Zirpel benutzt. Dieses Programm "
-                  "speichert am Ende nichts.";
+    StatsNotice = Tr("ZIRPEL.STS in%swird schon von einem anderen laufenden Zirpel benutzt. "
+                     "Dieses Programm speichert am Ende nichts.",
+                     {where});
     return;
   }
   // Nobody else saves here now: what a killed save left behind can go.
@@ -108,23 +109,20 @@ void LoadStatsFile(const std::filesystem::path &directory) {
   SaveBeforeExit = SaveStatisticsBeforeExit;
   InstallTerminateSave();
   if (!StatsFile().RefusedLink.empty()) {
-    StatsNotice = "ZIRPEL.STS in" + where +
-                  "ist ein Verweis, den ein anderer Benutzer in diesem f\x81r alle "
-                  "beschreibbaren Verzeichnis angelegt hat. Zirpel folgt ihm nicht; was Sie "
-                  "jetzt \x81"
-                  "ben, geht am Ende verloren.";
+    StatsNotice = Tr("ZIRPEL.STS in%sist ein Verweis, den ein anderer Benutzer in diesem für "
+                     "alle beschreibbaren Verzeichnis angelegt hat. Zirpel folgt ihm nicht; was "
+                     "Sie jetzt üben, geht am Ende verloren.",
+                     {where});
   } else if (const int err = ProbeStatsFile()) {
-    StatsNotice = "ZIRPEL.STS kann in" + where + "nicht geschrieben werden (" +
-                  std::generic_category().message(err) +
-                  "). Was Sie jetzt \x81"
-                  "ben, geht am Ende verloren.";
+    StatsNotice = Tr("ZIRPEL.STS kann in%snicht geschrieben werden (%s). Was Sie jetzt üben, "
+                     "geht am Ende verloren.",
+                     {where, std::generic_category().message(err)});
   } else if (StatsNeedBackup) {
     // Told now, not found out later in the statistics window: what could not be read
     // is not lost, the save at the end keeps the original beside the new file.
-    StatsNotice = "ZIRPEL.STS in" + where +
-                  "war besch\x84"
-                  "digt und wurde nur zum Teil gelesen. Beim Speichern bleibt das Original als "
-                  "ZIRPEL.BAK erhalten.";
+    StatsNotice = Tr("ZIRPEL.STS in%swar beschädigt und wurde nur zum Teil gelesen. Beim "
+                     "Speichern bleibt das Original als ZIRPEL.BAK erhalten.",
+                     {where});
   }
 }
 

@@ -6,6 +6,7 @@
 #include "stats/memorychart.h"
 #include "stats/statsoverview.h"
 #include "stats/testschart.h"
+#include "support/catalogue.h"
 
 namespace {
 
@@ -14,13 +15,12 @@ constexpr uint8_t PageColour = 7;
 } // namespace
 
 NStatsWindow::NStatsWindow()
-    : NWindow(MakeRect(0, 0, int16_t(ScreenWidth - 1), int16_t(ScreenHeight - 1)), "Statistik") {
-  NTab *tabs = NewTab("\x9A"
-                      "bersicht",
-                      new NStatsOverview(), PageColour,
-                      NewTab("Ged. Training", new NMemoryChart(), PageColour,
-                             NewTab("Buchstaben", new NLettersChart(), PageColour,
-                                    NewTab("Tests", new NTestsChart(), PageColour, nullptr))));
+    : NWindow(MakeRect(0, 0, int16_t(ScreenWidth - 1), int16_t(ScreenHeight - 1)),
+              Tr("Statistik")) {
+  NTab *tabs = NewTab(Tr("Übersicht"), new NStatsOverview(), PageColour,
+                      NewTab(Tr("Ged. Training"), new NMemoryChart(), PageColour,
+                             NewTab(Tr("Buchstaben"), new NLettersChart(), PageColour,
+                                    NewTab(Tr("Tests"), new NTestsChart(), PageColour, nullptr))));
   Notebook = new NNotebook(MakeRect(5, 20, int16_t(ScreenWidth - 6), int16_t(ScreenHeight - 6)), 0,
                            0, 0, tabs);
   Insert(Notebook);

@@ -5,6 +5,7 @@
 #include "gui/button.h"
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
+#include "support/catalogue.h"
 
 #include <algorithm>
 
@@ -16,12 +17,12 @@ constexpr uint16_t PitchMoved = 1;
 } // namespace
 
 NTonePage::NTonePage(const NRect &bounds) : NView(bounds) {
-  Insert(new NLabel(5, 10, "Tonh\x94he:", UiFont()));
+  Insert(new NLabel(5, 10, Tr("Tonhöhe:"), UiFont()));
   PitchBar = new NScrollBar(5, 26, 275, MaxTonePitch / PitchStep, false, PitchMoved);
   // A pitch from a damaged statistics file still puts the thumb on the track.
   PitchBar->Position = int16_t(std::clamp<int>(TonePitch / PitchStep, 0, PitchBar->Max));
   Insert(PitchBar);
-  Insert(new NButton(5, 135, "Test", cmTest));
+  Insert(new NButton(5, 135, Tr("Test"), cmTest));
 }
 
 void NTonePage::HandleEvent(uint16_t kind, uint16_t data) {

@@ -1,6 +1,7 @@
 #include "gfx/draw.h"
 
 #include "platform/platform.h"
+#include "support/catalogue.h"
 #include "support/ems.h"
 #include "support/utils.h"
 
@@ -244,9 +245,7 @@ void SetClipRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void PushClip() {
   if (ClipStack.Depth >= ClipStackSize) {
-    FatalErrorHook("\x9A"
-                   "berlauf des Stacks f\x81r die Clipping-R\x84nder!",
-                   true);
+    FatalErrorHook(Tr("Überlauf des Stacks für die Clipping-Ränder!"), true);
     return;
   }
   ClipStack.Saved[ClipStack.Depth++] = ClipState;
@@ -254,7 +253,7 @@ void PushClip() {
 
 void PopClip() {
   if (ClipStack.Depth <= 0) {
-    FatalErrorHook("Unterlauf des Stacks f\x81r die Clipping-R\x84nder!", true);
+    FatalErrorHook(Tr("Unterlauf des Stacks für die Clipping-Ränder!"), true);
     return;
   }
   ClipState = ClipStack.Saved[--ClipStack.Depth];

@@ -2,6 +2,7 @@
 
 #include "gfx/datafile.h"
 #include "gfx/draw.h"
+#include "support/catalogue.h"
 #include "support/utils.h"
 
 #include <algorithm>
@@ -41,11 +42,10 @@ bool NextLine(const char *&p) {
 }
 
 std::string FileNotFoundMessage(const std::string &fileName) {
-  return "Die Datei \"" + fileName +
-         "\" wurde nicht\r\n"
-         "   gefunden oder konnte nicht ge\x94"
-         "ffnet\r\n"
-         "   werden.";
+  return Tr("Die Datei \"%s\" wurde nicht\r\n"
+            "   gefunden oder konnte nicht geöffnet\r\n"
+            "   werden.",
+            {fileName});
 }
 
 void FreeFont(uint8_t slot) {

@@ -4,6 +4,7 @@
 #include "gfx/font.h"
 #include "gfx/sprite.h"
 #include "platform/platform.h"
+#include "support/catalogue.h"
 #include "support/utils.h"
 
 #include <array>
@@ -83,7 +84,7 @@ void InitGraphics() {
 void SetVideoMode(uint8_t mode) {
   if (mode == Mode320x200x16) {
     if (!Platform || !Platform->OpenGraphics()) {
-      FatalErrorHook("Videomodus nicht verf\x81gbar!", true);
+      FatalErrorHook(Tr("Videomodus nicht verfügbar!"), true);
       return;
     }
     ScreenWidth = FrameWidth;
@@ -98,7 +99,7 @@ void SetVideoMode(uint8_t mode) {
     BytesPerLine = 160;
     DrawOps = TextDrawOps;
   } else {
-    FatalErrorHook("Videomodus nicht verf\x81gbar!", true);
+    FatalErrorHook(Tr("Videomodus nicht verfügbar!"), true);
     return;
   }
   ClipStack.Depth = 0;

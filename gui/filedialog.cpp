@@ -10,6 +10,7 @@
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
+#include "support/catalogue.h"
 #include "support/collection.h"
 #include "support/mouse.h"
 #include "support/utils.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr int16_t TreeLineHeight = 10;
 // Notification code of the tree's scroll bar.
 constexpr uint16_t TreeScrolled = 1;
-const char *const IoErrorText = "I/O Error";
+const char *const IoErrorText = TrLater("I/O Error");
 
 // --- names and patterns ---
 
@@ -137,7 +138,7 @@ std::string DisplayPath(const std::string &path) {
 }
 
 void IoErrorMessage() {
-  MessageBox(0, IoErrorText, nullptr, ButtonsOK);
+  MessageBox(0, Tr(IoErrorText), nullptr, ButtonsOK);
 }
 
 // The end of text that fits into width pixels, "..." in front when cut.
@@ -343,8 +344,8 @@ NFileDialog::NFileDialog(std::string &dir, const std::string &title)
                     &FilterText, FileFilters.get(), FilterCode);
   FilterBox->GrowMode = gmStretchX | gmFollowRight | gmFollowBottom;
   Insert(FilterBox);
-  auto *ok = new NButton(int16_t(w - 180), int16_t(h - 25), "OK", cmFileOK);
-  auto *cancel = new NButton(int16_t(w - 90), int16_t(h - 25), "Abbruch", voClose);
+  auto *ok = new NButton(int16_t(w - 180), int16_t(h - 25), Tr("OK"), cmFileOK);
+  auto *cancel = new NButton(int16_t(w - 90), int16_t(h - 25), Tr("Abbruch"), voClose);
   ok->GrowMode = cancel->GrowMode = gmFollowRight | gmFollowBottom;
   Insert(ok);
   Insert(cancel);

@@ -6,29 +6,28 @@
 #include "gui/button.h"
 #include "gui/inputline.h"
 #include "gui/toolkit.h"
+#include "support/catalogue.h"
 #include "support/utils.h"
 
 #include <algorithm>
 #include <memory>
 
-const std::array<std::string, 16> ButtonCaptions = {"OK",
-                                                    "Abbrechen",
-                                                    "Ja",
-                                                    "Nein",
-                                                    "\x99"
-                                                    "ffnen",
-                                                    "Schliessen",
-                                                    "Beenden",
-                                                    "Sichern",
-                                                    "Ignorieren",
-                                                    "\x9A"
-                                                    "berschreiben",
-                                                    "L\x94schen",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "Hilfe"};
+const std::array<const char *, 16> ButtonCaptions = {TrLater("OK"),
+                                                     TrLater("Abbrechen"),
+                                                     TrLater("Ja"),
+                                                     TrLater("Nein"),
+                                                     TrLater("Öffnen"),
+                                                     TrLater("Schliessen"),
+                                                     TrLater("Beenden"),
+                                                     TrLater("Sichern"),
+                                                     TrLater("Ignorieren"),
+                                                     TrLater("Überschreiben"),
+                                                     TrLater("Löschen"),
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     TrLater("Hilfe")};
 
 namespace {
 
@@ -87,7 +86,7 @@ NMessageBox::NMessageBox(const Layout &l, const std::string &title, const std::s
       x = int16_t(((w - r * ButtonPitch) >> 1) + 5);
       y = int16_t(y + RowPitch);
     }
-    Insert(new NButton(x, y, ButtonCaptions[i], uint16_t(FirstButtonCommand + i)));
+    Insert(new NButton(x, y, Tr(ButtonCaptions[i]), uint16_t(FirstButtonCommand + i)));
     x = int16_t(x + ButtonPitch);
     ++k;
   }
@@ -110,7 +109,7 @@ void NMessageBox::HandleEvent(uint16_t kind, uint16_t data) {
 }
 
 uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, uint16_t buttons) {
-  auto box = std::make_unique<NMessageBox>(width, "Meldung", text, icon, buttons);
+  auto box = std::make_unique<NMessageBox>(width, Tr("Meldung"), text, icon, buttons);
   ExecuteOnSavedScreen(box->Bounds, [&] { box->Execute(); });
   return box->Result;
 }
@@ -143,8 +142,8 @@ NInputBox::NInputBox(int16_t width, int16_t textHeight, const std::string &title
   Insert(new NInputLine(
       MakeRect(10, int16_t(textHeight + 30), int16_t(w - 10), int16_t(textHeight + 45)), maxLen,
       &EditBuffer, true, LineEdited));
-  Insert(new NButton(int16_t(w / 2 - 90), int16_t(textHeight + 50), "OK", FirstButtonCommand));
-  Insert(new NButton(int16_t(w / 2 + 10), int16_t(textHeight + 50), "Abbruch", voClose));
+  Insert(new NButton(int16_t(w / 2 - 90), int16_t(textHeight + 50), Tr("OK"), FirstButtonCommand));
+  Insert(new NButton(int16_t(w / 2 + 10), int16_t(textHeight + 50), Tr("Abbruch"), voClose));
   Options |= ofModal;
 }
 
@@ -165,7 +164,7 @@ void NInputBox::HandleEvent(uint16_t kind, uint16_t data) {
 }
 
 std::string InputBox(int16_t width, const std::string &prompt, uint8_t maxLen) {
-  auto box = std::make_unique<NInputBox>(width, "Eingabe", prompt, maxLen);
+  auto box = std::make_unique<NInputBox>(width, Tr("Eingabe"), prompt, maxLen);
   ExecuteOnSavedScreen(box->Bounds, [&] { box->Execute(); });
   return box->ResultText;
 }

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-// The standard captions; bit 2^i of a button set selects caption i, and the message
-// box then answers i + 1.
-extern const std::array<std::string, 16> ButtonCaptions;
+// The standard captions, in German (shown through the catalogue); bit 2^i of a
+// button set selects caption i, and the message box then answers i + 1.
+extern const std::array<const char *, 16> ButtonCaptions;
 constexpr uint16_t ButtonsOK = 1;
 constexpr uint16_t ButtonsYesNo = 4 | 8;
 // Answers for those buttons.

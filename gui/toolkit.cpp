@@ -5,6 +5,7 @@
 #include "gfx/font.h"
 #include "gfx/graphics.h"
 #include "gfx/sprite.h"
+#include "support/catalogue.h"
 #include "support/utils.h"
 
 void InitGui() {
@@ -14,7 +15,7 @@ void InitGui() {
 }
 
 void GuiFatalError(const std::string &message, bool halt) {
-  const std::string text = message.empty() ? "Es ist ein Laufzeitfehler aufgetreten" : message;
+  const std::string text = message.empty() ? Tr("Es ist ein Laufzeitfehler aufgetreten") : message;
   if (halt) {
     SetVideoMode(TextMode);
     ConsoleFatalError(text, true);

@@ -44,10 +44,16 @@ check_runs() {
     [ "$("$zirpel" --version)" = "zirpel $version" ] || fail "--version"
     "$zirpel" --help | grep -q -- "--user" || fail "--help"
     "$zirpel" --user --bogus --help | grep -q -- "--user" || fail "--help with other arguments"
-    local status=0
-    "$zirpel" --bogus >out.txt 2>err.txt || status=$?
-    [ "$status" = 2 ] && [ ! -s out.txt ] && grep -q "^Usage: zirpel" err.txt ||
-      fail "an unknown option: exit status $status, usage on stderr expected"
+    # German in the C locale, English from the installed catalogue for any other.
+    local status=0 lang usage
+    for lang in "C Aufruf" "en_GB.UTF-8 Usage" "fr_FR.UTF-8 Usage"; do
+      usage=${lang#* }
+      status=0
+      LC_ALL=${lang% *} "$zirpel" --bogus >out.txt 2>err.txt || status=$?
+      [ "$status" = 2 ] && [ ! -s out.txt ] && grep -q "^$usage: zirpel" err.txt ||
+        fail "an unknown option under LC_ALL=${lang% *}: exit status $status, \"$usage\" on stderr expected"
+    done
+    LC_ALL=C "$zirpel" --language en --help | grep -q "^Usage: zirpel" || fail "--language en"
     rm out.txt err.txt
     [ -z "$(ls -A)" ] || fail "the command line options wrote a file: $(ls -A)"
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$zirpel" >out.txt 2>&1 &

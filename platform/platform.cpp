@@ -203,6 +203,8 @@ size_t DecodeUtf8(std::string_view utf8, size_t i, char32_t &c) {
 }
 } // namespace
 
+NPlatformTexts PlatformTexts;
+
 std::string Utf8ToCp437(std::string_view utf8, int replacement) {
   std::string out;
   size_t i = 0;

@@ -239,6 +239,14 @@ private:
 // FrameHeight * 3 bytes).
 void FrameToRgb(const NPlatform &platform, uint8_t *rgb);
 
+// The platform's own texts for the user, in UTF-8. The program puts them in the
+// user's language before it starts the platform.
+struct NPlatformTexts {
+  std::string DisplayLost = "Die Verbindung zur Anzeige ist verloren."; // on standard error
+  std::string SoundStream = "Morsezeichen"; // the stream's name in the sound mixer
+};
+extern NPlatformTexts PlatformTexts;
+
 // Code page 437 <-> Unicode. UnicodeToCp437 gives -1 for a character that has no
 // CP437 form; Utf8ToCp437 puts replacement in its place (-1: drops it) and drops
 // malformed sequences.

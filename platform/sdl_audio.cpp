@@ -1,5 +1,7 @@
 #include "platform/sdl_audio.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,7 @@ constexpr uint64_t RetryMicros = 5000000;
 void NSdlAudio::Open() {
   // What the mixer shows for the stream (instead of "SDL Application").
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zirpel");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morsezeichen");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, PlatformTexts.SoundStream.c_str());
   // Read by the PulseAudio client library when SDL connects (a user's own
   // setting is kept).
   setenv("PULSE_LATENCY_MSEC", PulseLatencyMillis, 0);

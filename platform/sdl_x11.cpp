@@ -1,6 +1,7 @@
 #include "platform/sdl_x11.h"
 
 #include "platform/ending.h"
+#include "platform/platform.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -18,7 +19,7 @@ int (*PreviousErrorHandler)(Display *, XErrorEvent *) = nullptr;
 int OnIoError(Display *) {
   RunSaveBeforeExit();
   std::fflush(stdout);
-  std::fputs("Die Verbindung zur Anzeige ist verloren.\n", stderr);
+  std::fprintf(stderr, "%s\n", PlatformTexts.DisplayLost.c_str());
   std::fflush(stderr);
   _exit(1);
 }

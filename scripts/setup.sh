@@ -20,8 +20,8 @@ build=$1
 shift
 
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libgtest-dev xvfb xdotool dpkg-dev file
-  desktop-file-utils appstream lintian pulseaudio pulseaudio-utils imagemagick)
-$web && packages=(cmake g++ make zlib1g-dev emscripten chromium)
+  desktop-file-utils appstream lintian pulseaudio pulseaudio-utils imagemagick gettext)
+$web && packages=(cmake g++ make zlib1g-dev gettext emscripten chromium)
 $fuzz && packages=(cmake make pkg-config clang libclang-rt-14-dev libsdl2-dev libx11-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do

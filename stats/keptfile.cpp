@@ -1,4 +1,5 @@
 #include "stats/keptfile.h"
+#include "support/catalogue.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -276,8 +277,11 @@ fs::path BackupPlace(const fs::path &wanted) {
   for (int k = 1; k <= 9 && fs::is_directory(name, ec); ++k)
     name = wanted.string() + "." + std::to_string(k);
   if (name != wanted)
-    std::fprintf(stderr, "%s ist ein Verzeichnis; die Sicherung steht in %s\n", wanted.c_str(),
-                 name.c_str());
+    std::fputs((TrConsole("%s ist ein Verzeichnis; die Sicherung steht in %s",
+                          {wanted.string(), name.string()}) +
+                "\n")
+                   .c_str(),
+               stderr);
   return name;
 }
 

@@ -6,6 +6,7 @@
 #include "gui/toolkit.h"
 #include "stats/chart.h"
 #include "stats/statistics.h"
+#include "support/catalogue.h"
 
 #include <algorithm>
 #include <string>
@@ -62,9 +63,7 @@ void NLettersChart::Draw() {
   DrawVLine(4, 0, plot, SolidLine, 0);
 
   DrawLegendEntry(int16_t(h - 36), 2,
-                  "H\x84"
-                  "ufigkeit (Maximal " +
-                      std::to_string(MaxFrequency) + ")");
-  DrawLegendEntry(int16_t(h - 24), 4, "Fehlerquote (0..100%)");
-  DrawLegendEntry(int16_t(h - 12), 1, "Geschwindigkeit (Einheit: 1 resp. 0.5 s)");
+                  Tr("Häufigkeit (Maximal %s)", {std::to_string(MaxFrequency)}));
+  DrawLegendEntry(int16_t(h - 24), 4, Tr(Tr("Fehlerquote (0..100%)")));
+  DrawLegendEntry(int16_t(h - 12), 1, Tr(Tr("Geschwindigkeit (Einheit: 1 resp. 0.5 s)")));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/morse.h"
+#include "support/catalogue.h"
 
 std::array<CharStat, CharStatCount> CharStats;
 int32_t AnswerTotal = 0;

@@ -10,6 +10,7 @@
 #include "engine/morse.h"
 #include "engine/settings.h"
 #include "stats/statistics.h"
+#include "support/catalogue.h"
 #include "support/utils.h"
 
 namespace fs = std::filesystem;
@@ -245,8 +246,8 @@ bool Save(NFileError &error) {
   if (file.Error) {
     error = {file.Error, file.Given, {}};
     if (!file.RefusedLink.empty())
-      error.Detail = "ein Verweis eines anderen Benutzers in einem f\x81r alle beschreibbaren "
-                     "Verzeichnis; ihm wird nicht gefolgt";
+      error.Detail = Tr("ein Verweis eines anderen Benutzers in einem für alle beschreibbaren "
+                        "Verzeichnis; ihm wird nicht gefolgt");
     return false;
   }
   std::string bytes;
@@ -269,8 +270,9 @@ bool TrySave(int &number, std::string &text) {
   std::error_code ignored;
   const bool kept = fs::exists(StatsFileName, ignored);
   number = IoErrorNumber(error.Err, true);
-  text = error.Text() + "; " + StatsFileName +
-         (kept ? " bleibt unver\x84ndert" : " wurde nicht geschrieben");
+  text = error.Text() + "; " +
+         (kept ? Tr("%s bleibt unverändert", {StatsFileName})
+               : Tr("%s wurde nicht geschrieben", {StatsFileName}));
   return false;
 }
 } // namespace

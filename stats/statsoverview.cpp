@@ -7,6 +7,7 @@
 #include "gui/toolkit.h"
 #include "stats/chart.h"
 #include "stats/statistics.h"
+#include "support/catalogue.h"
 #include "support/collection.h"
 
 #include <algorithm>
@@ -21,16 +22,16 @@ constexpr uint16_t GroupsChosen = 5, PlainTextChosen = 6;
 constexpr uint8_t GroupsRadio = 1, PlainTextRadio = 2;
 
 std::string KindText(uint8_t kind) {
-  if (IsGroupsKind(kind)) return "Zuf\x84llige Gruppen";
-  if (IsPlainTextKind(kind)) return "Klartext";
-  return "Art " + std::to_string(kind); // only a hand-edited file holds such a kind
+  if (IsGroupsKind(kind)) return Tr("Zufällige Gruppen");
+  if (IsPlainTextKind(kind)) return Tr("Klartext");
+  return Tr("Art %s", {std::to_string(kind)}); // only a hand-edited file holds such a kind
 }
 
 } // namespace
 
 std::string TestLine(const TestRecord &t) {
-  return "T" + std::to_string(t.Tempo) + ", " + KindText(t.Kind) + ", " + std::to_string(t.Chars) +
-         " Z, " + std::to_string(t.Errors) + " Fehler";
+  return Tr("T%s, %s, %s Z, %s Fehler", {std::to_string(t.Tempo), KindText(t.Kind),
+                                         std::to_string(t.Chars), std::to_string(t.Errors)});
 }
 
 NStatsOverview::NStatsOverview()
@@ -40,42 +41,36 @@ NStatsOverview::NStatsOverview()
   ComputeTotals();
   // Wide arithmetic: the sums of a damaged record may lie far beyond 16 bits.
   const int64_t answers = std::max<int64_t>(1, SumAnswers);
-  Insert(new NLabel(0, 0,
-                    "Ged\x84"
-                    "chtnistraining:",
-                    font));
-  Insert(new NLabel(10, 10, "Anzahl Zeichen: " + std::to_string(AnswerTotal), font));
+  Insert(new NLabel(0, 0, Tr("Gedächtnistraining:"), font));
+  Insert(new NLabel(10, 10, Tr("Anzahl Zeichen: %s", {std::to_string(AnswerTotal)}), font));
   Insert(new NLabel(
       10, 20,
-      "Fehlerquote: " + std::to_string((int64_t{SumAnswers} - SumCorrect) * 100 / answers) + "%",
+      Tr("Fehlerquote: %s%", {std::to_string((int64_t{SumAnswers} - SumCorrect) * 100 / answers)}),
       font));
-  Insert(new NLabel(10, 30, "Durschnittliche Zeit: " + std::to_string(SumTime / answers) + " s/18",
-                    font));
-  Insert(new NLabel(0, 45, "Tests:", font));
+  Insert(new NLabel(
+      10, 30, Tr("Durschnittliche Zeit: %s s/18", {std::to_string(SumTime / answers)}), font));
+  Insert(new NLabel(0, 45, Tr("Tests:"), font));
   FillList();
   TestListBox =
       new NListBox(MakeRect(10, 55, int16_t(w - 10), int16_t(h - 50)), TestLines.get(), RowPressed);
   Insert(TestListBox);
-  Insert(new NButton(10, int16_t(h - 48), "Neu", cmTestNew));
-  Insert(new NButton(110, int16_t(h - 48),
-                     "\x8E"
-                     "ndern",
-                     cmTestChange));
-  Insert(new NButton(210, int16_t(h - 48), "L\x94schen", cmTestDelete));
-  Insert(new NLabel(10, int16_t(h - 25), "Tempo:", font));
+  Insert(new NButton(10, int16_t(h - 48), Tr("Neu"), cmTestNew));
+  Insert(new NButton(110, int16_t(h - 48), Tr("Ändern"), cmTestChange));
+  Insert(new NButton(210, int16_t(h - 48), Tr("Löschen"), cmTestDelete));
+  Insert(new NLabel(10, int16_t(h - 25), Tr("Tempo:"), font));
   TempoField = new NNumberField(MakeRect(60, int16_t(h - 27), 100, int16_t(h - 16)), Tempo, 5, 300,
                                 10, 10, 13, TempoEdited);
   Insert(TempoField);
-  Insert(new NLabel(160, int16_t(h - 25), "Zeichen:", font));
+  Insert(new NLabel(160, int16_t(h - 25), Tr("Zeichen:"), font));
   CharsField = new NNumberField(MakeRect(220, int16_t(h - 27), 290, int16_t(h - 16)), 150, 1, 32767,
                                 50, 50, 9, CharsEdited);
   Insert(CharsField);
-  Insert(new NLabel(160, int16_t(h - 15), "Fehler:", font));
+  Insert(new NLabel(160, int16_t(h - 15), Tr("Fehler:"), font));
   ErrorsField = new NNumberField(MakeRect(220, int16_t(h - 16), 290, int16_t(h - 5)), 0, 0, 32767,
                                  0, 1, 9, ErrorsEdited);
   Insert(ErrorsField);
-  Insert(NewRadioButton(10, int16_t(h - 12), "Gruppen", 0, 0, GroupsChosen));
-  Insert(NewRadioButton(80, int16_t(h - 12), "Klartext", 0, 0, PlainTextChosen));
+  Insert(NewRadioButton(10, int16_t(h - 12), Tr("Gruppen"), 0, 0, GroupsChosen));
+  Insert(NewRadioButton(80, int16_t(h - 12), Tr("Klartext"), 0, 0, PlainTextChosen));
   ShowSelection();
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <memory>
 
+#include "support/catalogue.h"
 #include "support/utils.h"
 
 NCollection::NCollection(int capacity, int growBy) : growBy(growBy) {
@@ -129,18 +130,16 @@ void NCollection::ReportError(int code, int info) const {
   std::string message;
   switch (code) {
   case -1:
-    message = "Bereichs\x81"
-              "berschreitung im Objekt \"NCollection\"\r\nIndex: " +
-              std::to_string(info);
+    message =
+        Tr("Bereichsüberschreitung im Objekt \"NCollection\"\r\nIndex: %s", {std::to_string(info)});
     break;
   case -2:
-    message = "\x9A"
-              "berlauf im Objekt \"NCollection\"\r\nGeforderte Gr\x94sse: " +
-              std::to_string(info);
+    message =
+        Tr("Überlauf im Objekt \"NCollection\"\r\nGeforderte Grösse: %s", {std::to_string(info)});
     break;
   default:
-    message = "Fehler im Objekt \"NCollection\"\r\nFehlernummer: " + std::to_string(code) +
-              "  Info: " + std::to_string(info);
+    message = Tr("Fehler im Objekt \"NCollection\"\r\nFehlernummer: %s  Info: %s",
+                 {std::to_string(code), std::to_string(info)});
   }
   FatalErrorHook(message, true);
 }

@@ -1,5 +1,6 @@
 #include "support/ems.h"
 
+#include "support/catalogue.h"
 #include "support/utils.h"
 
 #include <array>
@@ -42,9 +43,9 @@ void InitEms() {
   EmsFrameSeg = 0xE000;
   EmsQueryFree();
   if (EmsStatus != EmsOk || EmsFreePages == 0)
-    ConsoleFatalError("Kein EMS vorhanden.\r\n"
-                      "   Das Programm ben\x94tigt EMS, um\r\n"
-                      "   ordnungsgem\x84ss zu funktionieren.",
+    ConsoleFatalError(Tr("Kein EMS vorhanden.\r\n"
+                         "   Das Programm benötigt EMS, um\r\n"
+                         "   ordnungsgemäss zu funktionieren."),
                       true);
 }
 

@@ -2,11 +2,14 @@
 
 #include "platform/ending.h"
 #include "platform/platform.h"
+#include "support/catalogue.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <unistd.h>
@@ -17,7 +20,7 @@ FatalErrorProc FatalErrorHook = ConsoleFatalError;
 
 void ConsoleFatalError(const std::string &message, bool halt) {
   if (halt) RunSaveBeforeExit();
-  const std::string text = message.empty() ? "Es ist ein Laufzeitfehler aufgetreten" : message;
+  const std::string text = message.empty() ? Tr("Es ist ein Laufzeitfehler aufgetreten") : message;
   std::fputs(("###" + Cp437ToUtf8(text) + "\n").c_str(), stdout);
   std::fflush(stdout);
   if (halt) std::exit(1);
@@ -25,8 +28,8 @@ void ConsoleFatalError(const std::string &message, bool halt) {
 
 void ReportRunTimeError(int number, const std::string &detail) {
   std::fflush(stdout);
-  std::fprintf(stderr, "Laufzeitfehler %d%s%s\n", number, detail.empty() ? "" : ": ",
-               Cp437ToUtf8(detail).c_str());
+  std::fprintf(stderr, "%s%s%s\n", TrConsole("Laufzeitfehler %s", {std::to_string(number)}).c_str(),
+               detail.empty() ? "" : ": ", Cp437ToUtf8(detail).c_str());
   std::fflush(stderr);
 }
 
@@ -261,4 +264,36 @@ bool NByteWriter::Finish() {
   if (std::fclose(file) != 0) Fail(errno);
   file = nullptr;
   return error == 0;
+}
+
+bool ReadDataFile(const std::string &fileName, std::vector<uint8_t> &data, size_t limit) {
+  data.clear();
+  // Only a regular file can be opened: opening a pipe of that name would block the
+  // start, and a directory holds no data.
+  std::error_code ec;
+  if (std::filesystem::exists(fileName, ec) && !std::filesystem::is_regular_file(fileName, ec))
+    return false;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(fileName.c_str(), "rb"),
+                                                              std::fclose);
+  if (!file) return false;
+  uint8_t chunk[4096];
+  errno = 0;
+  while (data.size() <= limit) {
+    const size_t n =
+        std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - data.size()), file.get());
+    if (n == 0) break;
+    data.insert(data.end(), chunk, chunk + n);
+  }
+  if (std::ferror(file.get())) {
+    const int err = errno;
+    RunTimeError(IoErrorNumber(err, false),
+                 fileName + " (" + std::generic_category().message(err) + ")");
+  }
+  return true;
+}
+
+std::filesystem::path ExecutableDirectory() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
 }

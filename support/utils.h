@@ -94,6 +94,16 @@ std::string UpperCase(const std::string &s);
 // every other drive number 0 (no such drive).
 int16_t DriveStatus(int16_t drive, bool probeFloppies);
 
+// --- whole files ---
+// Reads the file into data, but never more than limit + 1 bytes: data longer than
+// limit means the file is too long. False when it cannot be opened (a name that is
+// not a regular file cannot); a read error after opening ends the program as a
+// run-time error.
+bool ReadDataFile(const std::string &fileName, std::vector<uint8_t> &data, size_t limit);
+// The directory of the running program's executable; empty when it cannot be told.
+// The program's data and catalogues are found relative to it.
+std::filesystem::path ExecutableDirectory();
+
 // --- byte files: no translation of any byte, numbers little-endian ---
 // Reads a file, or bytes already in memory, byte by byte. Reading past the end gives
 // the byte 26 and sets PastEnd; a read from a file that fails for another reason is a

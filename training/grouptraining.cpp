@@ -6,6 +6,7 @@
 #include "gui/numberfield.h"
 #include "gui/toolkit.h"
 #include "stats/statistics.h"
+#include "support/catalogue.h"
 #include "support/utils.h"
 #include "training/training.h"
 
@@ -27,16 +28,15 @@ std::string MakeGroups(int count, int length) {
 }
 
 NGroupTraining::NGroupTraining()
-    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), "Zeichengruppen \x81"
-                                                           "ben") {
+    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), Tr("Zeichengruppen üben")) {
   PrepareTiming();
   const uint16_t font = UiFont();
-  Insert(new NLabel(10, 20, "Zeichen pro Gruppe", font));
-  Insert(new NLabel(10, 30, "(0=Zuf\x84llig von 1 bis 9)", font));
-  Insert(new NLabel(10, 45, "Anzahl Gruppen", font));
-  StartButton = new NButton(10, 80, "Starten", cmStart);
+  Insert(new NLabel(10, 20, Tr("Zeichen pro Gruppe"), font));
+  Insert(new NLabel(10, 30, Tr("(0=Zufällig von 1 bis 9)"), font));
+  Insert(new NLabel(10, 45, Tr("Anzahl Gruppen"), font));
+  StartButton = new NButton(10, 80, Tr("Starten"), cmStart);
   Insert(StartButton);
-  StopButton = new NButton(100, 80, "Abbruch", cmStop);
+  StopButton = new NButton(100, 80, TrIn("sending", "Abbruch"), cmStop);
   StopButton->State &= ~sfEnabled;
   Insert(StopButton);
   GroupLenField = new NNumberField(MakeRect(170, 20, 200, 39), 5, 0, 9, 0, 1, 9, LengthEdited);

@@ -7,6 +7,7 @@
 #include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "stats/statistics.h"
+#include "support/catalogue.h"
 #include "training/training.h"
 
 #include <algorithm>
@@ -31,21 +32,20 @@ NMemoryTraining *NewMemoryTraining() {
 }
 
 NMemoryTraining::NMemoryTraining()
-    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), "\x9A"
-                                                           "ben") {
+    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), Tr("Üben")) {
   ++OpenWindows;
   PrepareTiming();
   const uint16_t font = UiFont();
-  StartButton = new NButton(5, 20, "Starten", cmStart);
+  StartButton = new NButton(5, 20, Tr("Starten"), cmStart);
   Insert(StartButton);
-  StopButton = new NButton(95, 20, "Abbrechen", cmStop);
+  StopButton = new NButton(95, 20, TrIn("sending", "Abbrechen"), cmStop);
   StopButton->State &= ~sfEnabled;
   Insert(StopButton);
-  Insert(new NLabel(5, 50, "Geschwindigkeit:", font));
+  Insert(new NLabel(5, 50, Tr(Tr("Geschwindigkeit:")), font));
   SpeedBar = new NScrollBar(5, 60, 170, MaxTempo - MinTempo, false, SpeedMoved);
   SpeedBar->Position = static_cast<int16_t>(std::clamp(Tempo, MinTempo, MaxTempo) - MinTempo);
   Insert(SpeedBar);
-  RepeatBox = NewCheckBox(5, 90, "Zeichen wiederholen", 170, 0, RepeatToggled);
+  RepeatBox = NewCheckBox(5, 90, Tr(Tr("Zeichen wiederholen")), 170, 0, RepeatToggled);
   Insert(RepeatBox);
 }
 

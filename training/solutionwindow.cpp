@@ -8,6 +8,7 @@
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
 #include "stats/statistics.h"
+#include "support/catalogue.h"
 #include "training/training.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr int16_t TextTop = 18, TextMargin = 26, BottomRow = 23;
 } // namespace
 
 NSolutionWindow::NSolutionWindow(const char *text, uint32_t testId)
-    : NWindow(RandomPlace(WindowWidth, WindowHeight), "L\x94sungstext"),
+    : NWindow(RandomPlace(WindowWidth, WindowHeight), Tr("Lösungstext")),
       SolutionText(text ? text : ""), TestId(testId) {
   MinWidth = 290;
   MinHeight = 80;
@@ -34,7 +35,7 @@ NSolutionWindow::NSolutionWindow(const char *text, uint32_t testId)
   Insert(corner);
   TextScroll = new NScrollBar(int16_t(w - 16), 16, int16_t(h - 32), LastLine(), true, Scrolled);
   Insert(TextScroll);
-  auto *label = new NLabel(2, int16_t(h - 14), "Fehler:", UiFont());
+  auto *label = new NLabel(2, int16_t(h - 14), Tr("Fehler:"), UiFont());
   label->GrowMode = gmStretchX | gmFollowBottom;
   Insert(label);
   ErrorsField = new NNumberField(MakeRect(50, int16_t(h - 20), 80, int16_t(h - 3)), 0, 0, 32767, 0,
@@ -43,10 +44,10 @@ NSolutionWindow::NSolutionWindow(const char *text, uint32_t testId)
   // Typing replaces nothing: the cursor stands behind the "0".
   ErrorsField->CursorPos = ErrorsField->DigitText.size();
   Insert(ErrorsField);
-  auto *ok = new NButton(100, int16_t(h - 21), "OK", cmSolutionOK);
+  auto *ok = new NButton(100, int16_t(h - 21), Tr("OK"), cmSolutionOK);
   ok->GrowMode = gmFollowRight | gmFollowBottom;
   Insert(ok);
-  auto *cancel = new NButton(190, int16_t(h - 21), "Abbruch", voClose);
+  auto *cancel = new NButton(190, int16_t(h - 21), Tr("Abbruch"), voClose);
   cancel->GrowMode = gmFollowRight | gmFollowBottom;
   Insert(cancel);
 }

@@ -12,6 +12,7 @@
 #include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "stats/statistics.h"
+#include "support/catalogue.h"
 #include "support/utils.h"
 #include "training/training.h"
 
@@ -31,8 +32,8 @@ constexpr uint16_t NameEdited = 1, WholeChosen = 2, SectionsChosen = 3;
 constexpr uint16_t AllOnce = 1, CountChosen = 2, CountEdited = 4;
 constexpr uint16_t ReturnToggled = 6, SemicolonToggled = 7, SpaceToggled = 8;
 
-void ShowFileMessage(const std::string &name, const char *what) {
-  MessageBox(0, "Die Datei " + name + what, GuiImages[InfoImage], ButtonsOK);
+void ShowFileMessage(const std::string &text) {
+  MessageBox(0, text, GuiImages[InfoImage], ButtonsOK);
 }
 
 // The file a name stands for: the name's bytes as they are, or else the file its
@@ -84,34 +85,33 @@ std::vector<std::string> CutSections(const std::string &text, bool ret, bool sem
 }
 
 NTextTraining::NTextTraining()
-    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), "Text \x81"
-                                                           "ben") {
+    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), Tr("Text üben")) {
   PrepareTiming();
   const uint16_t font = UiFont();
-  Insert(new NLabel(5, 23, "Filename:", font));
+  Insert(new NLabel(5, 23, Tr("Filename:"), font));
   FileLine = new NInputLine(MakeRect(70, 20, 250, 35), 255, &FileName, true, NameEdited);
   Insert(FileLine);
-  BrowseButton = new NButton(10, 40, "Durchsuchen...", cmBrowse);
+  BrowseButton = new NButton(10, 40, Tr("Durchsuchen..."), cmBrowse);
   Insert(BrowseButton);
-  WholeRadio = NewRadioButton(5, 65, "Ganzen Text morsen", 0, 0, WholeChosen);
+  WholeRadio = NewRadioButton(5, 65, Tr("Ganzen Text morsen"), 0, 0, WholeChosen);
   Insert(WholeRadio);
-  SectionsRadio = NewRadioButton(5, 80, "Einzelne Abschnitte morsen", 0, 0, SectionsChosen);
+  SectionsRadio = NewRadioButton(5, 80, Tr("Einzelne Abschnitte morsen"), 0, 0, SectionsChosen);
   Insert(SectionsRadio);
   SetRadioIndex(this, tmWhole); // before the panel exists: its notice changes nothing
 
   OptionsPanel = new NView(MakeRect(15, 95, WindowWidth - 5, 140));
   OptionsPanel->State &= ~sfEnabled;
-  OptionsPanel->Insert(new NLabel(0, 0, "Trennzeichen:", font));
-  ReturnBox = NewCheckBox(100, 0, "Return", 0, 0, ReturnToggled);
+  OptionsPanel->Insert(new NLabel(0, 0, Tr("Trennzeichen:"), font));
+  ReturnBox = NewCheckBox(100, 0, Tr("Return"), 0, 0, ReturnToggled);
   ReturnBox->Marked = true;
   OptionsPanel->Insert(ReturnBox);
   SemicolonBox = NewCheckBox(164, 0, ";", 0, 0, SemicolonToggled);
   OptionsPanel->Insert(SemicolonBox);
-  SpaceBox = NewCheckBox(189, 0, "Space", 0, 0, SpaceToggled);
+  SpaceBox = NewCheckBox(189, 0, Tr("Space"), 0, 0, SpaceToggled);
   OptionsPanel->Insert(SpaceBox);
-  OptionsPanel->Insert(new NLabel(0, 15, "Anzahl:", font));
-  OptionsPanel->Insert(NewRadioButton(50, 15, "Alles einmal", 0, 0, AllOnce));
-  OptionsPanel->Insert(NewRadioButton(50, 30, "Anzahl Abschnitte:", 0, 0, CountChosen));
+  OptionsPanel->Insert(new NLabel(0, 15, Tr("Anzahl:"), font));
+  OptionsPanel->Insert(NewRadioButton(50, 15, Tr("Alles einmal"), 0, 0, AllOnce));
+  OptionsPanel->Insert(NewRadioButton(50, 30, Tr("Anzahl Abschnitte:"), 0, 0, CountChosen));
   SectionCountField =
       new NNumberField(MakeRect(195, 25, 230, 40), 10, 1, 1000, 10, 10, 9, CountEdited);
   SectionCountField->CursorPos = SectionCountField->DigitText.size();
@@ -119,9 +119,9 @@ NTextTraining::NTextTraining()
   SetRadioIndex(OptionsPanel, 1);
   Insert(OptionsPanel);
 
-  StartButton = new NButton(10, 155, "Start", cmStart);
+  StartButton = new NButton(10, 155, Tr("Start"), cmStart);
   Insert(StartButton);
-  StopButton = new NButton(100, 155, "Abbruch", cmStop);
+  StopButton = new NButton(100, 155, TrIn("sending", "Abbruch"), cmStop);
   StopButton->State &= ~sfEnabled;
   Insert(StopButton);
 }
@@ -150,7 +150,7 @@ void NTextTraining::EnableOptions() {
 
 void NTextTraining::Browse() {
   std::string path;
-  RunFileDialog(path, TextFileDir, "Name der Textdatei");
+  RunFileDialog(path, TextFileDir, Tr("Name der Textdatei"));
   if (!path.empty()) {
     // Shown in CP437 when the name converts there and back unchanged, so that it
     // reads right and still opens; otherwise its bytes as they are.
@@ -165,12 +165,12 @@ void NTextTraining::Browse() {
 bool NTextTraining::LoadTextFile() {
   const fs::path path = FindFile(FileName);
   if (path.empty()) {
-    ShowFileMessage(FileName, " ist nicht vorhanden!");
+    ShowFileMessage(Tr("Die Datei %s ist nicht vorhanden!", {FileName}));
     return false;
   }
   std::string bytes;
   if (!ReadRegularFile(path, bytes)) {
-    ShowFileMessage(FileName, " kann nicht gelesen werden!");
+    ShowFileMessage(Tr("Die Datei %s kann nicht gelesen werden!", {FileName}));
     return false;
   }
   const std::string text = TextFileContents(bytes);

@@ -6,6 +6,7 @@
 #include "gui/msgbox.h"
 #include "platform/platform.h"
 #include "stats/statistics.h"
+#include "support/catalogue.h"
 #include "support/utils.h"
 #include "training/solutionwindow.h"
 
@@ -18,11 +19,9 @@ uint8_t RandomChar() {
 bool CharSetChosen() {
   if (!CharSet.empty()) return true;
   MessageBox(0,
-             "Was wollen Sie \x81"
-             "ben?\r"
-             "Geben Sie zuerst im Einstellungsfenster die Zeichen ein, die Sie \x9A"
-             "ben wollen.\r"
-             "Dann k\x94nnen Sie es nocheinmal versuchen.",
+             Tr("Was wollen Sie üben?\r"
+                "Geben Sie zuerst im Einstellungsfenster die Zeichen ein, die Sie Üben wollen.\r"
+                "Dann können Sie es nocheinmal versuchen."),
              GuiImages[InfoImage], ButtonsOK);
   return false;
 }

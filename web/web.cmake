@@ -30,6 +30,18 @@ foreach(pair "mkfont;font.txt;system.chr" "mksprites;sprites.txt;std256.spr")
   list(APPEND data_files ${host}/${output})
   list(APPEND preload "SHELL:--preload-file ${host}/${output}@/${ZIRPEL_DATA_INSTALL_DIR}/${output}")
 endforeach()
+# The message catalogues, beside the data as installed (share/locale/).
+find_program(ZIRPEL_MSGFMT msgfmt REQUIRED)
+file(STRINGS ${CMAKE_SOURCE_DIR}/po/LINGUAS web_languages REGEX "^[a-z]")
+foreach(language IN LISTS web_languages)
+  add_custom_command(OUTPUT ${host}/${language}.mo
+    COMMAND ${ZIRPEL_MSGFMT} --check -o ${host}/${language}.mo ${CMAKE_SOURCE_DIR}/po/${language}.po
+    DEPENDS ${CMAKE_SOURCE_DIR}/po/${language}.po
+    COMMENT "Compiling the ${language} message catalogue")
+  list(APPEND data_files ${host}/${language}.mo)
+  list(APPEND preload
+       "SHELL:--preload-file ${host}/${language}.mo@/${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES/zirpel.mo")
+endforeach()
 # The page's icon: the program's, 32 x 32.
 add_custom_command(OUTPUT ${host}/mkicon
   COMMAND ${ZIRPEL_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools/mkicon.cpp

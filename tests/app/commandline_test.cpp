@@ -9,6 +9,7 @@ struct NCommandLineCase {
   NCommandLine::NAction Action;
   bool User;
   std::string Problem;
+  std::string Language = "";
 };
 
 TEST(CommandLine, OptionsAndMisuses) {
@@ -24,12 +25,23 @@ TEST(CommandLine, OptionsAndMisuses) {
       {{"stray", "-h"}, L::Help, false, ""},
       {{"--version"}, L::Version, false, ""},
       {{"--version", "--user"}, L::Version, true, ""},
-      {{"--bogus"}, L::Misuse, false, "unknown option '--bogus'"},
-      {{"-u"}, L::Misuse, false, "unknown option '-u'"},
-      {{"--user", "ZIRPEL.STS"}, L::Misuse, true, "unexpected argument 'ZIRPEL.STS'"},
-      {{"--version", "--bogus"}, L::Misuse, false, "unknown option '--bogus'"},
-      {{"--help=x"}, L::Misuse, false, "unknown option '--help=x'"},
-      {{"a", "b"}, L::Misuse, false, "unexpected argument 'a'"},
+      {{"--bogus"}, L::Misuse, false, "unbekannte Option '--bogus'"},
+      {{"-u"}, L::Misuse, false, "unbekannte Option '-u'"},
+      {{"--user", "ZIRPEL.STS"}, L::Misuse, true, "unerwartetes Argument 'ZIRPEL.STS'"},
+      {{"--version", "--bogus"}, L::Misuse, false, "unbekannte Option '--bogus'"},
+      {{"--help=x"}, L::Misuse, false, "unbekannte Option '--help=x'"},
+      {{"a", "b"}, L::Misuse, false, "unerwartetes Argument 'a'"},
+      // The language, in both spellings; the last one given counts.
+      {{"--language", "en"}, L::Run, false, "", "en"},
+      {{"--language=de", "--user"}, L::Run, true, "", "de"},
+      {{"--language", "de", "--language", "en"}, L::Run, false, "", "en"},
+      // A value is always taken as the language, even one that looks like an option.
+      {{"--language", "--user"}, L::Misuse, false, "unbekannte Sprache '--user' (de oder en)"},
+      {{"--language", "fr"}, L::Misuse, false, "unbekannte Sprache 'fr' (de oder en)"},
+      {{"--language="}, L::Misuse, false, "unbekannte Sprache '' (de oder en)"},
+      {{"--user", "--language"}, L::Misuse, true, "--language braucht eine Sprache: de oder en"},
+      {{"--language", "en", "--help"}, L::Help, false, "", "en"},
+      {{"--bogus", "-h", "--language=en", "--user"}, L::Help, false, "", "en"},
   };
   for (const NCommandLineCase &c : cases) {
     const NCommandLine line = ParseCommandLine(c.Args);
@@ -38,13 +50,14 @@ TEST(CommandLine, OptionsAndMisuses) {
     EXPECT_EQ(line.Action, c.Action) << args;
     EXPECT_EQ(line.User, c.User) << args;
     EXPECT_EQ(line.Problem, c.Problem) << args;
+    EXPECT_EQ(line.Language, c.Language) << args;
   }
 }
 
 TEST(CommandLine, TheHelpNamesEveryOptionAndStartsWithTheUsage) {
   const std::string help = HelpText();
   EXPECT_EQ(help.rfind(UsageText(), 0), 0u);
-  for (const char *option : {"--user", "--help", "-h", "--version"})
+  for (const char *option : {"--user", "--language", "--help", "-h", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

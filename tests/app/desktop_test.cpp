@@ -235,7 +235,7 @@ TEST_F(DesktopTest, InfoShowsTheMessageBoxUntilOkAndRestoresTheScreen) {
 
 TEST_F(DesktopTest, WithoutSoundOutputTheDesktopSaysSoOnce) {
   Machine.SoundMissing = true;
-  const NInfoBox box = BoxOf(NoSoundText, nullptr);
+  const NInfoBox box = BoxOf(NoSoundText(), nullptr);
   const int title = (box.Bounds.Y1 + 8) * 320 + box.Bounds.X1 + 3;
   Machine.SnapshotAt(200000);
   Click(500000, box.OkX, box.OkY);
