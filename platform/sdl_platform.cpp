@@ -68,6 +68,7 @@ private:
   // the frame as a scaled texture.
   bool Software = false;
   SDL_Surface *DrawnSurface = nullptr; // the surface the last frame went into
+  int DrawnW = 0, DrawnH = 0;          // and its size
   SDL_Renderer *Renderer = nullptr;
   SDL_Texture *Texture = nullptr;
   std::vector<uint8_t> Rgb = std::vector<uint8_t>(FrameWidth * FrameHeight * 3);
@@ -203,48 +204,79 @@ void PutPixel(uint8_t *at, int bytes, Uint32 value) {
   default: std::memcpy(at, &value, 4); break;
   }
 }
+
+// Frame pixels [x0, x1) of one frame row, each k output pixels wide, from out on.
+void ScaleRow(uint8_t *out, int bytes, const uint8_t *frame, int x0, int x1, int k,
+              const Uint32 (&colours)[16]) {
+  if (bytes == 4) { // the usual window surface: whole pixels at a time
+    auto *px = reinterpret_cast<Uint32 *>(out);
+    for (int x = x0; x < x1; ++x) px = std::fill_n(px, k, colours[frame[x] & 15]);
+    return;
+  }
+  for (int x = x0; x < x1; ++x) {
+    const Uint32 c = colours[frame[x] & 15];
+    for (int i = 0; i < k; ++i, out += bytes) PutPixel(out, bytes, c);
+  }
+}
+
+// Screen pixels [first, end) along one axis whose k output pixels, from `at` on,
+// lie wholly within 0..size.
+void WholePixels(int at, int k, int size, int limit, int &first, int &end) {
+  first = std::clamp(at >= 0 ? 0 : (-at + k - 1) / k, 0, limit);
+  end = std::clamp(FloorDiv(size - at, k), first, limit);
+}
 } // namespace
 
 // Scales the rectangles of the framebuffer by the letterbox's whole factor into
 // the window surface and sends just those to the display. A new surface (the
-// window was resized) gets the whole frame on black.
+// window was resized) gets the whole frame on black. Each output pixel is written
+// once: at 4K a whole frame is 16 MB, which the first frame touches for the first
+// time.
 void NSdlPlatform::DrawToSurface(std::vector<NFrameRect> rects) {
   SDL_Surface *surface = SDL_GetWindowSurface(Window);
   if (!surface || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
     Shown.Forget(); // the next Present tries the whole frame again
     return;
   }
-  const bool whole = surface != DrawnSurface;
+  const bool whole = surface != DrawnSurface || surface->w != DrawnW || surface->h != DrawnH;
   if (whole) rects = {{0, 0, FrameWidth, FrameHeight}};
   DrawnSurface = surface;
+  DrawnW = surface->w;
+  DrawnH = surface->h;
   const NLetterbox box = FitFrame(surface->w, surface->h);
   const int k = box.Scale, bytes = surface->format->BytesPerPixel;
   Uint32 colours[16];
   for (int i = 0; i < 16; ++i)
     colours[i] = SDL_MapRGB(surface->format, Palette[i][0], Palette[i][1], Palette[i][2]);
+  int x0, x1, y0, y1; // the screen pixels that fit wholly
+  WholePixels(box.X, k, surface->w, FrameWidth, x0, x1);
+  WholePixels(box.Y, k, surface->h, FrameHeight, y0, y1);
 
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (whole) { // black around the picture
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int left = box.X + x0 * k, right = box.X + x1 * k;
+    const int top = box.Y + y0 * k, bottom = box.Y + y1 * k;
+    const SDL_Rect bars[4] = {{0, 0, surface->w, top},
+                              {0, bottom, surface->w, surface->h - bottom},
+                              {0, top, left, bottom - top},
+                              {right, top, surface->w - right, bottom - top}};
+    for (const SDL_Rect &bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  }
   std::vector<SDL_Rect> sent;
   for (const NFrameRect &r : rects) {
-    SDL_Rect out = {box.X + r.X * k, box.Y + r.Y * k, r.W * k, r.H * k};
-    SDL_Rect visible;
-    const SDL_Rect all = {0, 0, surface->w, surface->h};
-    if (!SDL_IntersectRect(&out, &all, &visible)) continue;
-    for (int y = r.Y; y < r.Y + r.H; ++y) {
-      const int top = box.Y + y * k;
-      if (top < 0 || top + k > surface->h) continue;
-      auto *row = static_cast<uint8_t *>(surface->pixels) + top * surface->pitch;
-      for (int x = r.X; x < r.X + r.W; ++x) {
-        const int left = box.X + x * k;
-        if (left < 0 || left + k > surface->w) continue;
-        const Uint32 c = colours[Framebuffer[y * FrameWidth + x] & 15];
-        for (int i = 0; i < k; ++i) PutPixel(row + (left + i) * bytes, bytes, c);
-      }
-      for (int i = 1; i < k; ++i)
-        std::memcpy(row + i * surface->pitch + visible.x * bytes, row + visible.x * bytes,
-                    static_cast<size_t>(visible.w) * bytes);
+    const int rx0 = std::max(r.X, x0), rx1 = std::min(r.X + r.W, x1);
+    const int ry0 = std::max(r.Y, y0), ry1 = std::min(r.Y + r.H, y1);
+    if (rx0 >= rx1 || ry0 >= ry1) continue;
+    const SDL_Rect out = {box.X + rx0 * k, box.Y + ry0 * k, (rx1 - rx0) * k, (ry1 - ry0) * k};
+    const size_t rowBytes = static_cast<size_t>(out.w) * bytes;
+    for (int y = ry0; y < ry1; ++y) {
+      auto *row = static_cast<uint8_t *>(surface->pixels) + (box.Y + y * k) * surface->pitch +
+                  out.x * bytes;
+      ScaleRow(row, bytes, Framebuffer + y * FrameWidth, rx0, rx1, k, colours);
+      for (int i = 1; i < k; ++i) std::memcpy(row + i * surface->pitch, row, rowBytes);
     }
-    sent.push_back(visible);
+    sent.push_back(out);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole)

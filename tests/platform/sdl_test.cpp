@@ -160,6 +160,58 @@ TEST_F(NSdlFixture, OpeningTheScreenClearsTheFramebuffer) {
   EXPECT_EQ(P->Framebuffer[100], 0);
 }
 
+// A whole redraw (here after an exposure) paints the bars around the picture black
+// and the picture itself, whatever the window surface held before.
+TEST_F(NSdlFixture, AWholeRedrawPaintsEveryPixelOfTheWindow) {
+  CreateWithScreen();
+  SDL_Window *w = TheWindow();
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 1000, 640); // scale 3: the picture at (20, 20), bars on all sides
+  Keys();
+  P->Framebuffer[0] = 12;
+  P->Framebuffer[199 * FrameWidth + 319] = 10;
+  P->Present();
+  SDL_Surface *s = SDL_GetWindowSurface(w);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 255, 255));
+  SDL_Event e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  e.window.windowID = SDL_GetWindowID(w);
+  Push(e);
+  Keys();
+  const auto pixel = [&](int x, int y) {
+    Uint32 v = 0;
+    std::memcpy(&v, static_cast<uint8_t *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return std::array<uint8_t, 3>{r, g, b};
+  };
+  const std::array<uint8_t, 3> black = {0, 0, 0};
+  const struct {
+    int X, Y;
+    std::array<uint8_t, 3> Colour;
+  } spots[] = {
+      {0, 0, black},
+      {999, 0, black},
+      {500, 19, black},
+      {500, 620, black},
+      {19, 300, black},
+      {980, 300, black},
+      {0, 639, black},
+      {20, 20, P->Palette[12]},
+      {22, 22, P->Palette[12]},
+      {23, 20, P->Palette[0]},
+      {979, 619, P->Palette[10]},
+      {500, 300, P->Palette[0]},
+  };
+  for (const auto &spot : spots) {
+    SCOPED_TRACE(testing::Message() << "(" << spot.X << ", " << spot.Y << ")");
+    EXPECT_EQ(pixel(spot.X, spot.Y), spot.Colour);
+  }
+}
+
 TEST_F(NSdlFixture, KeysArriveAsCp437TextAndScanCodes) {
   CreateWithScreen();
   PushText("a\xC3\xA4\xE2\x82\xAC\xC3\x9F"); // a ä € ß
