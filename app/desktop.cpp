@@ -40,7 +40,10 @@ void NMainDesktop::RunCommand(uint16_t code) {
   case cmSettings: window = new NSettingsWindow(); break;
   case cmStatistics: window = new NStatsWindow(); break;
   case cmInfo: MessageBox(0, "  Zirpel V1.0", GuiImages[InfoImage], ButtonsOK); break;
-  case cmQuit: State |= sfEndModal | sfClosing; break;
+  case cmQuit:
+    EndModal(cmQuit);
+    State |= sfClosing;
+    break;
   default: break; // menu dismissed
   }
   if (window) {
@@ -53,9 +56,9 @@ const std::string &NoSoundText() {
   return Tr("Keine Tonausgabe: es ist kein Audiogerät da,\roder es ist ausgefallen.");
 }
 
-void NMainDesktop::Execute() {
+uint16_t NMainDesktop::Execute() {
   NModalScope scope(this);
-  if (!scope.Entered) return;
+  if (!scope.Entered) return 0;
   BeginModal();
   while (ModalRunning()) {
     ModalPass();
@@ -64,6 +67,7 @@ void NMainDesktop::Execute() {
       MessageBox(0, NoSoundText(), nullptr, ButtonsOK);
     }
   }
+  return EndCommand;
 }
 
 void RunMainDesktop(const std::string &notice) {

@@ -28,7 +28,7 @@ public:
   // Carries out one entry of the main menu (0: nothing chosen).
   void RunCommand(uint16_t code);
   // The desktop's loop; tells the user once when there is no sound output.
-  void Execute() override;
+  uint16_t Execute() override;
   bool ToldNoSound = false;
 };
 

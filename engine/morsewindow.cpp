@@ -17,13 +17,13 @@ void NMorseWindow::HandleEvent(uint16_t kind, uint16_t data) {
     NWindow::HandleEvent(kind, data);
 }
 
-void NMorseWindow::Execute() {
+uint16_t NMorseWindow::Execute() {
   NModalScope scope(this);
   if (!scope.Entered) {
     // The loop runs already (Test pressed again): the sending was started afresh
     // and the running loop carries it on from the next unit, in silence until then.
     Platform->ToneOff();
-    return;
+    return 0;
   }
   BeginModal();
   StartUnitWait(UnitFlag);
@@ -42,6 +42,7 @@ void NMorseWindow::Execute() {
   // tone would never be switched off.
   Platform->CancelInterval();
   Platform->ToneOff();
+  return EndCommand;
 }
 
 void NMorseWindow::Unfocus() {

@@ -22,7 +22,7 @@ public:
   void HandleEvent(uint16_t kind, uint16_t data) override;
   // The modal loop with the unit timer. When it ends, the pending interval is
   // cancelled (no tick can arrive afterwards) and the tone is stopped.
-  void Execute() override;
+  uint16_t Execute() override;
   // Stops the tone.
   void Unfocus() override;
 

@@ -412,8 +412,7 @@ std::string NFileDialog::ChosenPath() const {
 
 void NFileDialog::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evCommand && data == cmFileOK) {
-    State |= sfEndModal;
-    Accepted = true;
+    EndModal(cmFileOK);
   } else if (kind == evNotify) {
     if (data == FileListCode && FileListBox->Selected >= 0) {
       ChosenIndex = FileListBox->Selected;
@@ -434,6 +433,5 @@ void NFileDialog::HandleEvent(uint16_t kind, uint16_t data) {
 void RunFileDialog(std::string &result, std::string &dir, const std::string &title) {
   dir = AbsoluteDir(dir);
   auto dialog = std::make_unique<NFileDialog>(dir, title);
-  ExecuteOnSavedScreen(dialog->Bounds, [&] { dialog->Execute(); });
-  result = dialog->Accepted ? dialog->ChosenPath() : "";
+  result = ExecuteOnSavedScreen(*dialog) == cmFileOK ? dialog->ChosenPath() : "";
 }

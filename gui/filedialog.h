@@ -112,7 +112,6 @@ public:
   std::string FileName;                  // CP437, as shown and typed
   std::string FilterText;
   std::string &DirVar;
-  bool Accepted = false;
 
 private:
   void ShowDir();

@@ -157,8 +157,10 @@ void NPopupList::HandleEvent(uint16_t kind, uint16_t data) {
   if (data & mbLeftUp) State |= sfEndModal;
 }
 
-void NPopupList::Execute() {
-  ExecuteOnSavedScreen(Bounds, [this] { NView::Execute(); });
+uint16_t NPopupList::Execute() {
+  uint16_t ended = 0;
+  ExecuteOnSavedScreen(Bounds, [&] { ended = NView::Execute(); });
+  return ended;
 }
 
 // --- NComboBox ---

@@ -57,7 +57,7 @@ public:
   void HandleEvent(uint16_t kind, uint16_t data) override;
   // Saves the screen under the list, runs until the release, puts the screen back.
   // Selected then holds the chosen index or -1.
-  void Execute() override;
+  uint16_t Execute() override;
   // The number of items the collection holds now.
   int16_t Count() const;
 

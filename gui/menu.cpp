@@ -61,11 +61,11 @@ void NMenuBox::HandleEvent(uint16_t kind, uint16_t data) {
   if (data & mbRightUp) State |= sfEndModal;
 }
 
-void NMenuBox::Execute() {
+uint16_t NMenuBox::Execute() {
   // Mouse only, no timer events. Keys typed meanwhile are taken and dropped: they
   // have no effect, and a waiting key would keep the loop from ever idling.
   NModalScope scope(this);
-  if (!scope.Entered) return;
+  if (!scope.Entered) return 0;
   ExecuteOnSavedScreen(Bounds, [this] {
     BeginModal();
     while (ModalRunning()) {
@@ -75,6 +75,7 @@ void NMenuBox::Execute() {
       FinishPass(MouseEvent != 0 || LastKey != 0);
     }
   });
+  return EndCommand;
 }
 
 // --- building and running a menu ---

@@ -32,7 +32,7 @@ public:
   // ends the loop.
   void HandleEvent(uint16_t kind, uint16_t data) override;
   // Saves the screen under the box, runs on mouse events only, restores the screen.
-  void Execute() override;
+  uint16_t Execute() override;
 
   uint8_t FaceColour = 8;
 };

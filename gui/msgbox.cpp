@@ -101,8 +101,7 @@ void NMessageBox::Draw() {
 
 void NMessageBox::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evCommand && data >= FirstButtonCommand && data < FirstButtonCommand + 16) {
-    Result = uint8_t(data - FirstButtonCommand + 1);
-    State |= sfEndModal;
+    EndModal(data);
   } else {
     NWindow::HandleEvent(kind, data);
   }
@@ -110,8 +109,8 @@ void NMessageBox::HandleEvent(uint16_t kind, uint16_t data) {
 
 uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, uint16_t buttons) {
   auto box = std::make_unique<NMessageBox>(width, Tr("Meldung"), text, icon, buttons);
-  ExecuteOnSavedScreen(box->Bounds, [&] { box->Execute(); });
-  return box->Result;
+  const uint16_t ended = ExecuteOnSavedScreen(*box);
+  return ended >= FirstButtonCommand ? uint8_t(ended - FirstButtonCommand + 1) : 0;
 }
 
 // --- NInputBox ---
@@ -156,8 +155,8 @@ void NInputBox::Draw() {
 
 void NInputBox::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evCommand && data == FirstButtonCommand) {
-    ResultText = EditBuffer;
-    State |= sfEndModal | sfClosing;
+    EndModal(data);
+    State |= sfClosing;
   } else {
     NWindow::HandleEvent(kind, data);
   }
@@ -165,6 +164,5 @@ void NInputBox::HandleEvent(uint16_t kind, uint16_t data) {
 
 std::string InputBox(int16_t width, const std::string &prompt, uint8_t maxLen) {
   auto box = std::make_unique<NInputBox>(width, Tr("Eingabe"), prompt, maxLen);
-  ExecuteOnSavedScreen(box->Bounds, [&] { box->Execute(); });
-  return box->ResultText;
+  return ExecuteOnSavedScreen(*box) == FirstButtonCommand ? box->EditBuffer : "";
 }

@@ -30,12 +30,11 @@ public:
   NMessageBox(int16_t width, const std::string &title, const std::string &text, const uint8_t *icon,
               uint16_t buttons);
   void Draw() override;
-  // A button's command ends the loop with Result = the caption index + 1.
+  // A button's command ends the loop with that command.
   void HandleEvent(uint16_t kind, uint16_t data) override;
 
   std::string Text; // CR (optionally followed by LF) forces a line break
   int16_t BlockWidth;
-  uint8_t Result = 0;
   uint8_t TextColour = 0;
 
 private:
@@ -56,13 +55,12 @@ public:
   // width 0 means 300; maxLen limits the entry.
   NInputBox(int16_t width, const std::string &title, const std::string &prompt, uint8_t maxLen);
   void Draw() override;
-  // "OK" copies the entry into ResultText and ends the loop.
+  // "OK" ends the loop with FirstButtonCommand.
   void HandleEvent(uint16_t kind, uint16_t data) override;
 
   std::string Prompt;
   uint8_t TextColour = 0;
   std::string EditBuffer; // edited by the input line
-  std::string ResultText;
 
 private:
   NInputBox(int16_t width, int16_t textHeight, const std::string &title, const std::string &prompt,

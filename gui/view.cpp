@@ -253,7 +253,8 @@ void NView::HandleEvent(uint16_t kind, uint16_t data) {
       // on the stack (this one, too). A loop running on it ends; the idle pass of
       // a loop on an ancestor destroys it, or the caller of its Execute when it
       // stands free.
-      State |= sfEndModal | sfClosing;
+      EndModal(voClose);
+      State |= sfClosing;
       break;
     case voToBack: ToBack(); break;
     case voZoom: Zoom(); break;
@@ -312,11 +313,12 @@ void NView::SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
 
 // --- modal loop ---
 
-void NView::Execute() {
+uint16_t NView::Execute() {
   NModalScope scope(this);
-  if (!scope.Entered) return;
+  if (!scope.Entered) return 0;
   BeginModal();
   while (ModalRunning()) ModalPass();
+  return EndCommand;
 }
 
 void NView::ModalPass() {
@@ -328,12 +330,18 @@ void NView::BeginModal() {
   // too: the tone it left on would sound on until this loop ends.
   Platform->ToneOff();
   State &= ~sfEndModal;
+  EndCommand = 0;
   LastTick = static_cast<uint16_t>(Platform->TickCount());
 }
 
 bool NView::ModalRunning() {
   if (Platform->QuitRequested()) State |= sfEndModal;
   return !(State & sfEndModal);
+}
+
+void NView::EndModal(uint16_t command) {
+  State |= sfEndModal;
+  EndCommand = command;
 }
 
 NView *NView::ModalTarget() {

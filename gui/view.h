@@ -86,8 +86,9 @@ public:
   // A right-button press over a part of the view no enabled child covers.
   virtual void RightClick();
   // Runs a modal loop on the view until sfEndModal is set (or the user ends the
-  // program); results are left in fields of the view.
-  virtual void Execute();
+  // program) and returns how it ended: the command given to EndModal, 0 when the
+  // loop ended without one (a button released, the program ending) or did not run.
+  virtual uint16_t Execute();
   virtual void Focus();
   virtual void Unfocus();
   // Moves by (dx, dy) and resizes by (dw, dh); children follow their GrowMode.
@@ -112,12 +113,14 @@ public:
   // --- modal loop, in pieces so that loops with extra steps reuse them ---
   // An Execute starts with an NModalScope and returns at once when the scope was
   // not entered (the view's loop runs already).
-  // Clears sfEndModal and notes the tick count in LastTick. Stops the speaker: the
+  // Clears sfEndModal and EndCommand and notes the tick count in LastTick. Stops the speaker: the
   // loops outside are held up while this one runs.
   void BeginModal();
   // True while the loop on this view goes on. When the user has asked to end the
   // program, sets sfEndModal and returns false, so every loop ends at any depth.
   bool ModalRunning();
+  // Ends the loop running on the view with command: its Execute returns it.
+  void EndModal(uint16_t command);
   // The deepest enabled view on the focused path that is not closing (a dragging
   // view keeps the events).
   NView *ModalTarget();
@@ -162,7 +165,8 @@ public:
   std::unique_ptr<NScreenBuffer> DragBuffer;
   int16_t DragDX = 0, DragDY = 0;
   uint16_t LastTick = 0;
-  bool Looping = false; // a modal loop runs on the view (NModalScope)
+  bool Looping = false;    // a modal loop runs on the view (NModalScope)
+  uint16_t EndCommand = 0; // what EndModal gave the loop, for Execute to return
 };
 
 // Marks a modal loop as running on a view while it lives. A view's loop is never

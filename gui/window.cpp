@@ -69,6 +69,12 @@ void ExecuteOnSavedScreen(const NRect &r, const std::function<void()> &loop) {
   ShowOverlays();
 }
 
+uint16_t ExecuteOnSavedScreen(NView &view) {
+  uint16_t ended = 0;
+  ExecuteOnSavedScreen(view.Bounds, [&] { ended = view.Execute(); });
+  return ended;
+}
+
 // --- window ---
 
 // Gadgets are 16 x 16 and so is the title bar's height.

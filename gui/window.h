@@ -51,6 +51,8 @@ void EraseFrame(const NScreenBuffer &buffer, int16_t x1, int16_t y1, int16_t x2,
 // input box) whose absolute rectangle is r: the screen there is saved first and put
 // back exactly afterwards, so nothing below needs repainting.
 void ExecuteOnSavedScreen(const NRect &r, const std::function<void()> &loop);
+// The same for the view's own Execute over its bounds; returns how the loop ended.
+uint16_t ExecuteOnSavedScreen(NView &view);
 
 class NWindow : public NView {
 public:

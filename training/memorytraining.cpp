@@ -165,5 +165,5 @@ void NMemoryTraining::StopRun() {
   if (!Running) return;
   Platform->ToneOff();
   ShowRunning(false);
-  State |= sfEndModal;
+  EndModal(cmStop);
 }

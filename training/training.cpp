@@ -52,7 +52,7 @@ void SendTextUnit(NView *window) {
 
 void StopTextRun(NView *window) {
   Platform->ToneOff();
-  window->State |= sfEndModal;
+  window->EndModal(cmStop);
 }
 
 void RecordTextRun(NView *window, uint8_t kind, const std::string &text) {

@@ -27,10 +27,11 @@ public:
       if (OnTick) OnTick(Ticks);
     }
   }
-  void Execute() override {
+  uint16_t Execute() override {
     ++Depth;
-    NMorseWindow::Execute();
+    const uint16_t ended = NMorseWindow::Execute();
     --Depth;
+    return ended;
   }
   int Ticks = 0;
   int Depth = 0, TickDepth = 0;

@@ -601,6 +601,42 @@ TEST_F(RoutingTest, AViewIsDestroyedOnlyWhenNoHandlerOfItIsOnTheStack) {
   EXPECT_EQ(win->Children, nullptr);
 }
 
+TEST_F(ViewTest, ExecuteReturnsTheCommandItsLoopEndedWith) {
+  struct Case {
+    const char *Name;
+    char Key;
+    uint16_t Ended;
+  };
+  // The close command last: the view is closing afterwards.
+  const Case cases[] = {
+      {"EndModal with a command", 'e', 0x2001},
+      {"sfEndModal set without a command", 'p', 0},
+      {"EndModal again after a loop without one", 'e', 0x2001},
+      {"the close command", 'c', voClose},
+  };
+  NProbe probe(R(0, 0, 99, 99), 0);
+  probe.OnEvent = [&](uint16_t kind, uint16_t data) {
+    if (kind != evKey) return;
+    if (data == 'e') probe.EndModal(0x2001);
+    if (data == 'p') probe.State |= sfEndModal;
+    if (data == 'c') probe.HandleEvent(evCommand, voClose);
+  };
+  for (const Case &c : cases) {
+    Machine.ScriptKey(Machine.Now() + 10000, uint16_t(c.Key));
+    EXPECT_EQ(probe.Execute(), c.Ended) << c.Name;
+  }
+  // A loop the end of the program ends returns 0, also after one that ended with a
+  // command.
+  NProbe other(R(0, 0, 99, 99), 0);
+  other.OnEvent = [&](uint16_t kind, uint16_t data) {
+    if (kind == evKey && data == 'e') other.EndModal(0x2001);
+  };
+  Machine.ScriptKey(Machine.Now() + 10000, 'e');
+  EXPECT_EQ(other.Execute(), 0x2001);
+  Machine.ScriptQuit(Machine.Now() + 10000);
+  EXPECT_EQ(other.Execute(), 0);
+}
+
 TEST_F(ViewTest, EndingTheProgramEndsEveryNestedLoop) {
   NProbe outer(R(0, 0, 319, 199), 0);
   NProbe inner(R(0, 0, 99, 99), 0);
