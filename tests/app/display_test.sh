@@ -4,16 +4,55 @@
 # statistics saved; only SIGTERM, which asks the program to end, gives exit code 0.
 # Before the signal, F11 without a window manager letterboxes the picture into the
 # window's real size (checked pixel by pixel with ImageMagick's import, which the set-up installs).
-# Usage: display_test.sh PROGRAM   (skipped, code 77, without Xvfb or xdotool)
+# Each step waits for what it needs to see (the window, its picture, the letterbox),
+# polling with a time limit, never for a fixed time.
+# Usage: display_test.sh PROGRAM   (skipped, code 77, without Xvfb, xdotool or import)
 set -u
 program=$1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || exit 77
 # A sanitizer build: what SDL still holds at such an end is no leak of the program's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 failed=0
+
+# Runs the command every 0.1 s until it succeeds (true) or ten seconds have passed.
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The window shows a picture: some pixel of it is not black.
+shows_picture() {
+  [ "$(import -window "$1" -format '%[fx:maxima]' info: 2>/dev/null)" = 1 ]
+}
+# The colour of one pixel of the screen, #RRGGBB.
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}'
+}
+# After F11, without a window manager, the window covers the screen and the picture is
+# letterboxed into it, three times enlarged: 960 x 600 at (32, 84). Prints what differs.
+letterbox_wrong() {
+  local geometry spot x y what colour seen wrong=
+  geometry=$(xdotool getwindowgeometry --shell "$1" | tr '\n' ' ')
+  case $geometry in
+  *X=0*Y=0*WIDTH=1024*HEIGHT=768*) ;;
+  *) wrong="window at $geometry, not over the screen" ;;
+  esac
+  for spot in 512,83,black 512,84,picture 512,683,picture 512,684,black 31,300,black \
+    32,300,picture; do
+    IFS=, read -r x y what <<<"$spot"
+    colour=$(pixel "$x" "$y")
+    seen=picture
+    [ "$colour" = "#000000" ] && seen=black
+    [ "$seen" = "$what" ] || wrong="$wrong pixel ($x, $y) is $colour, expected $what;"
+  done
+  echo "$wrong"
+}
+letterboxed() { [ -z "$(letterbox_wrong "$1")" ]; }
 
 for way in server window signal; do
   run="$work/$way"
@@ -25,32 +64,20 @@ for way in server window signal; do
   export DISPLAY=":$(cat "$run/display")"
   (cd "$run" && SDL_AUDIODRIVER=dummy exec "$program") >"$run/out" 2>"$run/err" &
   program_pid=$!
-  timeout 20 xdotool search --sync --name '^Zirpel$' >/dev/null
-  sleep 0.5 # the desktop's loop is running
+  window=$(timeout 20 xdotool search --sync --name '^Zirpel$' | head -n 1)
+  # The desktop is presented by its loop's first idle pass: the loop is running.
+  if [ -z "$window" ] || ! wait_for shows_picture "$window"; then
+    echo "$way: the program's window never showed its picture"
+    failed=1
+  fi
   case $way in
   server) kill "$server" ;;
-  window) xdotool search --name '^Zirpel$' windowclose ;;
+  window) xdotool windowclose "$window" ;;
   signal)
-    # First F11: without a window manager the window covers the screen and the
-    # picture is letterboxed into it, three times enlarged: 960 x 600 at (32, 84).
-    xdotool search --name '^Zirpel$' windowfocus --sync key F11
-    sleep 0.5
-    geometry=$(xdotool search --name '^Zirpel$' getwindowgeometry --shell | tr '\n' ' ')
-    case $geometry in
-    *X=0*Y=0*WIDTH=1024*HEIGHT=768*) ;;
-    *) echo "F11: window at $geometry, not over the screen"; failed=1 ;;
-    esac
-    if command -v import >/dev/null; then
-      for spot in 512,83,black 512,84,picture 512,683,picture 512,684,black 31,300,black \
-        32,300,picture; do
-        IFS=, read -r x y what <<<"$spot"
-        colour=$(import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
-        if [ "$what" = black ] && [ "$colour" != "#000000" ] ||
-          [ "$what" = picture ] && [ "$colour" = "#000000" ]; then
-          echo "F11: pixel ($x, $y) is $colour, expected $what"
-          failed=1
-        fi
-      done
+    xdotool windowfocus --sync "$window" key F11
+    if ! wait_for letterboxed "$window"; then
+      echo "F11: $(letterbox_wrong "$window")"
+      failed=1
     fi
     kill -TERM "$program_pid"
     ;;
