@@ -84,6 +84,13 @@ std::vector<std::string> CutSections(const std::string &text, bool ret, bool sem
   return sections;
 }
 
+std::vector<int> RandomOrder(int n) {
+  std::vector<int> order;
+  for (int i = 0; i < n; ++i) order.push_back(i);
+  for (int i = n - 1; i > 0; --i) std::swap(order[i], order[RandomBelow(i + 1)]);
+  return order;
+}
+
 NTextTraining::NTextTraining()
     : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), Tr("Text üben")) {
   PrepareTiming();
@@ -186,9 +193,7 @@ std::string NTextTraining::SectionText() {
   const int n = static_cast<int>(Sections.size());
   std::vector<int> order;
   if (RadioIndex(OptionsPanel) == AllOnce) {
-    // Every section once, in random order.
-    for (int i = 0; i < n; ++i) order.push_back(i);
-    for (int i = n - 1; i > 0; --i) std::swap(order[i], order[RandomBelow(i + 1)]);
+    order = RandomOrder(n);
   } else if (n > 0) {
     // Independent picks: a section may come several times.
     for (int k = SectionCountField->Value(); k > 0; --k) order.push_back(RandomBelow(n));

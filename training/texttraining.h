@@ -60,3 +60,6 @@ std::string TextFileContents(const std::string &bytes);
 // not empty. Other characters stay in the section when they can be sounded and are
 // dropped otherwise. A non-empty rest at the end is the last section.
 std::vector<std::string> CutSections(const std::string &text, bool ret, bool semicolon, bool space);
+
+// The indexes 0..n - 1, each once, in an order drawn uniformly from all n! orders.
+std::vector<int> RandomOrder(int n);

@@ -45,6 +45,10 @@ TEST(FilePattern, DosWildcardsWithoutRegardToCase) {
       {"a*b*c", "axxbyyc", true},
       {"a*b*c", "axxbyy", false},
       {"*", "anything", true},
+      // A trailing "*" also stands for no character at all.
+      {"notes*", "notes", true},
+      {"a*b**", "ab", true},
+      {"no?*", "no", false},
       {"", "anything", true},
       {"\x81*",
        "\x9A"

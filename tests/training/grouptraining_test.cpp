@@ -39,6 +39,18 @@ TEST_F(GroupTrainingTest, MakeGroupsWritesGroupsOfTheLengthSeparatedByBlanks) {
       EXPECT_EQ(g.find_first_not_of("ab"), std::string::npos);
     }
   }
+  // Random lengths: each of 1..9 about equally often (500 of 4,500 expected).
+  const std::string random = MakeGroups(4500, 0);
+  std::map<size_t, int> lengths;
+  size_t start = 0;
+  for (size_t blank; (blank = random.find(' ', start)) != std::string::npos; start = blank + 1)
+    ++lengths[blank - start];
+  ++lengths[random.size() - start];
+  for (size_t n = 1; n <= 9; ++n) {
+    EXPECT_GT(lengths[n], 400) << n << " characters";
+    EXPECT_LT(lengths[n], 600) << n << " characters";
+  }
+  EXPECT_EQ(lengths.size(), 9u);
   // A character twice in the set comes about twice as often.
   CharSet = "aab";
   const std::string text = MakeGroups(600, 5);

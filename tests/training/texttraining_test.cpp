@@ -10,6 +10,8 @@
 #include "training_fixture.h"
 
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace {
@@ -72,6 +74,33 @@ TEST(TextFileContents, UnicodeIsConvertedAndALoneLineFeedEndsALine) {
                                             "b\xFF"},
                                            {"", ""}})
     EXPECT_EQ(TextFileContents(c.Bytes), c.Text) << testing::PrintToString(c.Bytes);
+}
+
+// Every order of the sections comes about equally often, with a fixed seed: 1,000
+// times each expected, far outside 850..1150 for an order missing or favoured (a
+// shuffle that only makes cycles never gives most of them).
+TEST(RandomOrder, EveryOrderOccursEquallyOften) {
+  EXPECT_TRUE(RandomOrder(0).empty());
+  EXPECT_EQ(RandomOrder(1), std::vector<int>{0});
+  SeedRandom(2027);
+  for (int n : {2, 3, 4}) {
+    SCOPED_TRACE(testing::Message() << n << " sections");
+    std::vector<int> identity(static_cast<size_t>(n));
+    std::iota(identity.begin(), identity.end(), 0);
+    int orders = 1;
+    for (int k = 2; k <= n; ++k) orders *= k;
+    std::map<std::vector<int>, int> seen;
+    for (int i = 0; i < 1000 * orders; ++i) {
+      std::vector<int> order = RandomOrder(n);
+      ASSERT_TRUE(std::is_permutation(order.begin(), order.end(), identity.begin()));
+      ++seen[order];
+    }
+    EXPECT_EQ(int(seen.size()), orders);
+    for (const auto &[order, count] : seen) {
+      EXPECT_GT(count, 850) << testing::PrintToString(order);
+      EXPECT_LT(count, 1150) << testing::PrintToString(order);
+    }
+  }
 }
 
 TEST(CutSections, SeparatorsEndSectionsAndUnsoundableCharactersAreDropped) {
