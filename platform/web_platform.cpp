@@ -107,6 +107,7 @@ private:
   double Start = emscripten_get_now();
   bool Graphics = false;
   bool Idled = false;
+  uint64_t LastKeep = 0; // when the page's save handler ran last
   std::vector<uint8_t> Rgb = std::vector<uint8_t>(FrameWidth * FrameHeight * 3);
   std::vector<uint8_t> Rgba = std::vector<uint8_t>(FrameWidth * FrameHeight * 4, 255);
   uint8_t Held = 0; // buttons held as the events told
@@ -129,8 +130,8 @@ private:
 };
 
 NWebPlatform *Current = nullptr;
-void (*SaveHandler)() = nullptr;
-bool SaveRequested = false;
+void (*SaveHandler)(bool always) = nullptr;
+bool SaveRequested = false, SaveAlways = false;
 
 NWebPlatform::NWebPlatform() {
   Current = this;
@@ -261,16 +262,18 @@ void NWebPlatform::RightClick() {
   Arrived();
 }
 
-// Start-up is over at the first idle wait (the statistics are loaded); a save
-// the page asked for runs here, on the program's own stack.
+// Start-up is over at the first idle wait (the statistics are loaded); the
+// page's save handler runs here, on the program's own stack.
 void NWebPlatform::BeginIdle() {
+  const bool asked = std::exchange(SaveRequested, false), always = std::exchange(SaveAlways, false);
+  if (SaveHandler && (asked || !Idled || Micros() - LastKeep >= PageKeepMicros)) {
+    LastKeep = Micros();
+    SaveHandler(always);
+    if (asked) ReportSaved();
+  }
   if (!Idled) {
     Idled = true;
     ReportIdle();
-  }
-  if (std::exchange(SaveRequested, false) && SaveHandler) {
-    SaveHandler();
-    ReportSaved();
   }
 }
 
@@ -350,7 +353,7 @@ std::unique_ptr<NPlatform> CreateWebPlatform() {
   return std::make_unique<NWebPlatform>();
 }
 
-void SetPageSaveHandler(void (*handler)()) {
+void SetPageSaveHandler(void (*handler)(bool always)) {
   SaveHandler = handler;
 }
 
@@ -371,8 +374,10 @@ EMSCRIPTEN_KEEPALIVE int zirpel_audio_buffer_samples() {
 EMSCRIPTEN_KEEPALIVE void zirpel_audio_fill(int count) {
   if (Current) Current->FillAudio(count);
 }
-EMSCRIPTEN_KEEPALIVE void zirpel_request_save() {
+// A save at the program's next turn; always: also when nothing changed.
+EMSCRIPTEN_KEEPALIVE void zirpel_request_save(int always) {
   SaveRequested = true;
+  SaveAlways = SaveAlways || always;
   WakePage();
 }
 EMSCRIPTEN_KEEPALIVE void zirpel_right_click() {

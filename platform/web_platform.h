@@ -12,11 +12,19 @@
 // Creates the browser platform and registers its input handlers. One at a time.
 std::unique_ptr<NPlatform> CreateWebPlatform();
 
-// What the page asks the program to save (the statistics) when it is hidden or
-// left and before an export. The page's script cannot call into the program
-// while it waits for the browser; the handler runs at the start of the
-// program's next idle wait instead, on the program's own stack, where a save
-// may itself wait for the browser's storage (Emscripten's fsync writes the
-// file system to IndexedDB, so every save is flushed before it returns).
-void SetPageSaveHandler(void (*handler)());
+// Keeps the browser's copy of the statistics current. A browser that quits,
+// reloads, navigates away or is killed gives the page no time to write at the
+// end (its storage is only asynchronous), so the platform runs the handler at
+// the program's idle turns: at the first one (start-up is over, the statistics
+// are loaded), every PageKeepMicros after it, and when the page asks (hidden
+// or left, and before an export). The handler saves what changed since its
+// last save; with always (the export's request), whatever it holds.
+// The page's script cannot call into the program while it waits for the
+// browser, hence the idle turns: there, on the program's own stack, a save may
+// itself wait for the browser's storage (Emscripten's fsync writes the file
+// system to IndexedDB, so every save is stored before it returns).
+void SetPageSaveHandler(void (*handler)(bool always));
+// Half a second: with the save's own few milliseconds and an idle wait that
+// ends at the next clock tick, whatever changed is stored well within a second.
+constexpr uint64_t PageKeepMicros = 500000;
 #endif

@@ -239,6 +239,13 @@ static void WriteRecord(NByteWriter &out) {
   }
 }
 
+std::string StatisticsFileBytes() {
+  std::string bytes;
+  NByteWriter out(bytes);
+  WriteRecord(out);
+  return bytes;
+}
+
 namespace {
 // The whole save; false with the failed step in error, the old file intact.
 bool Save(NFileError &error) {
@@ -250,9 +257,7 @@ bool Save(NFileError &error) {
                         "Verzeichnis; ihm wird nicht gefolgt");
     return false;
   }
-  std::string bytes;
-  NByteWriter out(bytes);
-  WriteRecord(out);
+  const std::string bytes = StatisticsFileBytes();
   std::error_code ec;
   fs::path backup;
   if (StatsNeedBackup && fs::exists(file.Real, ec))

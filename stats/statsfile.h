@@ -37,6 +37,8 @@ void SaveStatistics();
 // The same for an abnormal end: a failure is reported on standard error, and the
 // program goes on ending the way it was.
 void SaveStatisticsBeforeExit();
+// The bytes a save would write now.
+std::string StatisticsFileBytes();
 
 // Marks the directory the statistics file really lies in as in use by this run with an
 // advisory lock, held until the program ends (or UnlockStatsFile). False when another

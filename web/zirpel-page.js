@@ -172,19 +172,22 @@ var Module = (() => {
     }
   }
 
-  // The program saves the statistics at its next turn (it is waiting for the
-  // browser now); then, done runs.
+  // The program keeps the browser's copy of the statistics current by itself:
+  // twice a second it stores what changed, since a browser that quits, a reload
+  // or a closed window leaves the page no time for a save at the end. Asked,
+  // it saves at its next turn (it is waiting for the browser now): what changed,
+  // or with always the whole file even unchanged; then, done runs.
   let saved = [];
-  function saveNow(done) {
+  function saveNow(done, always = false) {
     if (!running || leaving) {
       if (done) flush(done);
       return;
     }
     if (done) saved.push(done);
-    Module._zirpel_request_save();
+    Module._zirpel_request_save(always ? 1 : 0);
   }
-  // Hidden (another tab, the tab or the browser closing): saved now, so that a
-  // closed tab loses nothing.
+  // Hidden (another tab, the tab closing): what changed in the last half second
+  // is saved too, while the page still runs.
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') saveNow();
   });
@@ -202,7 +205,7 @@ var Module = (() => {
   }
 
   function exportStatistics() {
-    saveNow(exportFile);
+    saveNow(exportFile, true);
   }
   function exportFile() {
     let bytes;

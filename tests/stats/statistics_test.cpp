@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -168,6 +169,29 @@ TEST_F(StatisticsTest, EveryFieldSurvivesARoundTrip) {
   EXPECT_FALSE(StatsNeedBackup);
   SaveStatistics();
   EXPECT_EQ(ReadAll("ZIRPEL.STS"), file);
+}
+
+// The browser build compares these bytes with the ones it saved last to find a
+// change: they must be the file a save writes, and any change must show.
+TEST_F(StatisticsTest, TheBytesOfTheRecordAreWhatASaveWrites) {
+  const Bytes defaults = StatisticsFileBytes();
+  SaveStatistics();
+  EXPECT_EQ(defaults, ReadAll("ZIRPEL.STS"));
+  FillEverything();
+  const Bytes filled = StatisticsFileBytes();
+  SaveStatistics();
+  EXPECT_EQ(filled, ReadAll("ZIRPEL.STS"));
+  const std::function<void()> changes[] = {
+      [] { Tempo = 299; },
+      [] { RecordAnswer('a', 5, false); },
+      [] { TestList[0].Errors = 1; },
+      [] { CharSetNames->AddString("Neu"); },
+  };
+  for (const auto &change : changes) {
+    const Bytes before = StatisticsFileBytes();
+    change();
+    EXPECT_NE(StatisticsFileBytes(), before);
+  }
 }
 
 TEST_F(StatisticsTest, NoCombinationsLoadAsEmptyCollections) {

@@ -177,6 +177,17 @@ class Trainer {
     await this.move(x, y);
   }
 
+  // A window opened from the main menu: its box, checked to be width pixels wide.
+  async openWindow(entry, width, what) {
+    await this.move(60, 40);
+    await sleep(50);
+    await this.menu(60, 40, entry);
+    await sleep(300);
+    const win = await this.diff('before menu');
+    check(win.x2 - win.x1 === width - 1, `the ${what} window is ${width} pixels wide: ` + JSON.stringify(win));
+    return win;
+  }
+
   file(name) {
     return this.page.evaluate(`__t.file('${name}')`);
   }
@@ -303,6 +314,18 @@ async function recordSound(t) {
   })()`);
 }
 
+// Opens the settings window and types the speed into "Zeichen pro Minute"
+// (it is set with the Enter); the window stays open. Its top left corner.
+async function setSpeed(t, tempo) {
+  const win = await t.openWindow(Settings, 300, 'settings');
+  await t.click(win.x1 + 40, win.y1 + 110);
+  await t.page.key('End', 'End');
+  for (let i = 0; i < 4; ++i) await t.page.key('Backspace', 'Backspace');
+  await t.type(String(tempo));
+  await t.page.key('Enter', 'Enter');
+  return { x: win.x1, y: win.y1 };
+}
+
 // The settings window's "Test" at each speed, measured on the samples of the
 // page's audio graph: every mark and space within one sample of its length.
 async function keying(t) {
@@ -310,19 +333,7 @@ async function keying(t) {
   const rate = await t.page.evaluate('Module.zirpelSound.context.sampleRate');
   const results = [];
   for (const tempo of [30, 120, 300]) {
-    await t.move(60, 40);
-    await sleep(50);
-    await t.menu(60, 40, Settings);
-    await sleep(300);
-    const win = await t.diff('before menu');
-    check(win.x2 - win.x1 === 299, 'the settings window is 300 pixels wide: ' + JSON.stringify(win));
-    const x = win.x1, y = win.y1;
-    // "Zeichen pro Minute", typed over, then Enter.
-    await t.click(x + 40, y + 110);
-    await t.page.key('End', 'End');
-    for (let i = 0; i < 4; ++i) await t.page.key('Backspace', 'Backspace');
-    await t.type(String(tempo));
-    await t.page.key('Enter', 'Enter');
+    const { x, y } = await setSpeed(t, tempo);
     await sleep(100);
     await t.page.evaluate('__t.recording = true');
     await t.click(x + 30, y + 178); // "Test"
@@ -353,12 +364,7 @@ async function keying(t) {
 // A run of the memory training, answered by typing every character of the
 // repertoire in turn (each right one is recorded, the others click).
 async function trainingRun(t) {
-  await t.move(60, 40);
-  await sleep(50);
-  await t.menu(60, 40, MemoryTraining);
-  await sleep(300);
-  const win = await t.diff('before menu');
-  check(win.x2 - win.x1 === 179, 'the memory training window is 180 pixels wide: ' + JSON.stringify(win));
+  const win = await t.openWindow(MemoryTraining, 180, 'memory training');
   await t.click(win.x1 + 25, win.y1 + 27); // "Starten"
   await sleep(300);
   for (let pass = 0; pass < 3; ++pass) {
@@ -392,6 +398,52 @@ async function keeping(t, url, downloads) {
   check(same(await t.file('/zirpel/ZIRPEL.STS'), stored), 'after a reload ZIRPEL.STS is still there');
   await startAndLook(t);
   check(same(await t.exportStats(downloads), stored), 'the reloaded program saves the same statistics');
+}
+
+// However the browser session ends, what changed just over a second before is
+// in the browser's storage: the page gets no time to save at the end of most of
+// these, so the program keeps the storage current as it runs. Each way sets its
+// own speed, leaves the page at once, and the file is read in the storage of a
+// new tab (of a browser started again on the same profile where it ended).
+async function endings(url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpel-endings-'));
+  let browser = Browser.launch(profile);
+  const ways = [
+    { name: 'reload', tempo: 41, end: page => page.reload() },
+    { name: 'navigation to another page', tempo: 42, end: page => page.goto('about:blank') },
+    { name: 'window closed', tempo: 43, window: true,
+      end: page => browser.send('Target.closeTarget', { targetId: page.targetId }) },
+    { name: 'Browser.close', tempo: 44, end: () => browser.close(), quits: true },
+    { name: 'SIGTERM to the browser', tempo: 45, end: () => browser.close('SIGTERM'), quits: true },
+  ];
+  try {
+    for (const way of ways) {
+      const page = await browser.newPage(way.window);
+      const t = new Trainer(page);
+      await t.open(url);
+      await startAndLook(t);
+      const before = statsFields(await t.stored('/zirpel/ZIRPEL.STS') || [0, 0, 0]).tempo;
+      check(before !== way.tempo, way.name + ': the speed is ' + way.tempo + ' before it is set');
+      await setSpeed(t, way.tempo);
+      await sleep(1100);
+      await way.end(page);
+      if (way.quits) browser = Browser.launch(profile);
+      const look = await browser.newPage();
+      const t2 = new Trainer(look);
+      await t2.open(url);
+      const stored = await t2.stored('/zirpel/ZIRPEL.STS');
+      check(stored !== null && statsFields(stored).tempo === way.tempo,
+            way.name + ': the speed set 1.1 s before is stored: ' +
+            JSON.stringify(stored && statsFields(stored)));
+      check(page.errors.length === 0 && look.errors.length === 0,
+            way.name + ': errors on the page: ' + page.errors.concat(look.errors).join('; '));
+      for (const p of [page, look])
+        await browser.send('Target.closeTarget', { targetId: p.targetId }).catch(() => {});
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 // Import: a damaged file is loaded as far as it is sound and kept as ZIRPEL.BAK;
@@ -453,12 +505,7 @@ async function files(t, downloads) {
 // "Text üben" finds the added texts in their folder through the file
 // dialog, and sounds the one chosen.
 async function textFromFolder(t) {
-  await t.move(60, 40);
-  await sleep(50);
-  await t.menu(60, 40, TextPractice);
-  await sleep(300);
-  const win = await t.diff('before menu');
-  check(win.x2 - win.x1 === 259, 'the text practice window is 260 pixels wide: ' + JSON.stringify(win));
+  const win = await t.openWindow(TextPractice, 260, 'text practice');
   await t.snap('text window');
   await t.click(win.x1 + 30, win.y1 + 45); // "Durchsuchen..."
   await sleep(400);
@@ -566,6 +613,7 @@ async function main() {
       ['text from the added folder', () => textFromFolder(t)],
       ['full screen, Programmende', () => fullScreenAndEnd(t)],
       ['storage denied', () => noStorage(browser, url, downloads)],
+      ['every way of ending', () => endings(url)],
     ];
     for (const [name, step] of steps) {
       process.stdout.write(name + '\n');

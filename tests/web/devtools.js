@@ -9,10 +9,12 @@ const os = require('os');
 const path = require('path');
 
 class Browser {
-  // Starts a headless Chromium with a fresh profile.
-  static launch() {
+  // Starts a headless Chromium with a fresh profile, or with the profile
+  // directory given (which close then leaves in place, for the next start).
+  static launch(profile = null) {
     const executable = process.env.CHROMIUM || '/usr/bin/chromium';
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpel-chromium-'));
+    const own = !profile;
+    if (own) profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpel-chromium-'));
     const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync', '--no-default-browser-check',
                   '--mute-audio', '--window-size=1000,700', '--remote-debugging-pipe',
@@ -20,17 +22,18 @@ class Browser {
     // Chromium refuses to run as root inside its sandbox.
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
     const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-    return new Browser(child, profile);
+    return new Browser(child, own ? profile : null);
   }
 
-  constructor(child, profile) {
+  constructor(child, ownProfile) {
     this.child = child;
-    this.profile = profile;
+    this.ownProfile = ownProfile;
     this.nextId = 1;
     this.waiting = new Map();
     this.listeners = [];
     this.stderr = '';
     child.stderr.on('data', d => { this.stderr = (this.stderr + d).slice(-4000); });
+    child.stdio[3].on('error', () => { /* the browser has gone */ });
     let pending = '';
     child.stdio[4].on('data', chunk => {
       pending += chunk.toString('utf8');
@@ -63,9 +66,9 @@ class Browser {
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject, method }));
   }
 
-  // A new tab, attached.
-  async newPage() {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  // A new tab (or a window of its own), attached.
+  async newPage(newWindow = false) {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', newWindow });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, sessionId, targetId);
     await page.send('Page.enable');
@@ -73,14 +76,19 @@ class Browser {
     return page;
   }
 
-  async close() {
-    try {
-      await Promise.race([this.send('Browser.close'), new Promise(r => setTimeout(r, 3000))]);
-    } catch (e) { /* already gone */ }
+  // Ends the browser as the protocol's Browser.close does, or with a signal.
+  async close(signal = null) {
+    if (signal) {
+      this.child.kill(signal);
+    } else {
+      try {
+        await Promise.race([this.send('Browser.close'), new Promise(r => setTimeout(r, 3000))]);
+      } catch (e) { /* already gone */ }
+    }
     const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
     await this.exited;
     clearTimeout(timer);
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    if (this.ownProfile) fs.rmSync(this.ownProfile, { recursive: true, force: true });
   }
 }
 
