@@ -21,7 +21,8 @@ check_files() {
   local p=$1
   for f in bin/zirpel share/zirpel/system.chr share/zirpel/std256.spr \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/man/man1/zirpel.1.gz share/doc/zirpel/copyright share/doc/zirpel/changelog.gz; do
+    share/man/man1/zirpel.1.gz share/man/de/man1/zirpel.1.gz share/locale/en/LC_MESSAGES/zirpel.mo \
+    share/doc/zirpel/copyright share/doc/zirpel/changelog.gz; do
     [ -f "$p/$f" ] || fail "$p/$f missing"
   done
   for size in 16 32 48 64 128 256; do
