@@ -34,7 +34,7 @@ int16_t NInputLine::CursorOffset() const {
 
 void NInputLine::DrawCursor(uint8_t colour) const {
   int16_t x = int16_t(CursorOffset() - ScrollX + 1);
-  DrawVLine(x, TextY, int16_t(TextY + 9), 15, colour);
+  DrawVLine(x, TextY, int16_t(TextY + 9), SolidLine, colour);
 }
 
 void NInputLine::Draw() {
@@ -48,7 +48,7 @@ void NInputLine::Draw() {
   while (ScrollX >= 0 && cw < ScrollX) ScrollX = int16_t(ScrollX - 5);
 
   FillRect(0, 0, w - 1, Bounds.Height() - 1, SolidFill, Colour);
-  if (Framed) DrawRect(0, 0, w - 1, Bounds.Height() - 1, 15, TextColour);
+  if (Framed) DrawRect(0, 0, w - 1, Bounds.Height() - 1, SolidLine, TextColour);
   if (Text) DrawText(int16_t(2 - ScrollX), int16_t(TextY + 2), *Text, UiFont(), TextColour);
   CursorShown = focused && CursorPhaseOn();
   if (CursorShown) DrawCursor(TextColour);

@@ -19,7 +19,8 @@ void NMenuItem::Draw() {
   auto *box = dynamic_cast<const NMenuBox *>(Owner);
   FillRect(0, 0, 16383, 16383, SolidFill, box ? box->FaceColour : Colour);
   DrawText(2, 2, Text, UiFont(), TextColour);
-  if (IsFocusedPath()) DrawRect(0, 0, Bounds.Width() - 1, Bounds.Height() - 1, 15, TextColour);
+  if (IsFocusedPath())
+    DrawRect(0, 0, Bounds.Width() - 1, Bounds.Height() - 1, SolidLine, TextColour);
 }
 
 void NMenuItem::HandleEvent(uint16_t kind, uint16_t data) {
@@ -38,15 +39,15 @@ void NMenuBox::Draw() {
   int16_t w = Bounds.Width(), h = Bounds.Height();
   // Double frame: black outside top/left and inside bottom/right, light grey the
   // other way round, a ring of the face colour between.
-  DrawHLine(0, 0, w - 2, 15, 0);
-  DrawVLine(0, 1, h - 2, 15, 0);
-  DrawHLine(2, h - 3, w - 3, 15, 0);
-  DrawVLine(w - 3, 2, h - 4, 15, 0);
-  DrawRect(1, 1, w - 2, h - 2, 15, FaceColour);
-  DrawHLine(2, 2, w - 4, 15, 7);
-  DrawVLine(2, 3, h - 4, 15, 7);
-  DrawHLine(0, h - 1, w - 1, 15, 7);
-  DrawVLine(w - 1, 0, h - 2, 15, 7);
+  DrawHLine(0, 0, w - 2, SolidLine, 0);
+  DrawVLine(0, 1, h - 2, SolidLine, 0);
+  DrawHLine(2, h - 3, w - 3, SolidLine, 0);
+  DrawVLine(w - 3, 2, h - 4, SolidLine, 0);
+  DrawRect(1, 1, w - 2, h - 2, SolidLine, FaceColour);
+  DrawHLine(2, 2, w - 4, SolidLine, 7);
+  DrawVLine(2, 3, h - 4, SolidLine, 7);
+  DrawHLine(0, h - 1, w - 1, SolidLine, 7);
+  DrawVLine(w - 1, 0, h - 2, SolidLine, 7);
   FillRect(3, 3, w - 4, h - 4, SolidFill, FaceColour);
 }
 

@@ -258,13 +258,13 @@ void NView::HandleEvent(uint16_t kind, uint16_t data) {
       break;
     case voToBack: ToBack(); break;
     case voZoom: Zoom(); break;
-    case voResize: StartDrag(1); break;
-    case voMove: StartDrag(2); break;
+    case voResize: StartDrag(dmResize); break;
+    case voMove: StartDrag(dmMove); break;
     default: break;
     }
     break;
   case evMouse:
-    if (DragMode != 0) {
+    if (DragMode != dmNone) {
       DragStep();
     } else if (MouseInView()) {
       NView *c = ChildAt(MouseX, MouseY);
@@ -347,7 +347,7 @@ void NView::EndModal(uint16_t command) {
 NView *NView::ModalTarget() {
   NView *t = this;
   while (t->Current && (t->Current->State & sfEnabled) && !(t->Current->State & sfClosing) &&
-         t->DragMode == 0)
+         t->DragMode == dmNone)
     t = t->Current;
   return t;
 }

@@ -47,6 +47,9 @@ constexpr uint8_t gmStretchY = 2;
 constexpr uint8_t gmFollowRight = 4;
 constexpr uint8_t gmFollowBottom = 8;
 
+// --- DragMode: what a drag with the left button does to the view ---
+constexpr uint8_t dmNone = 0, dmResize = 1, dmMove = 2;
+
 // Four inclusive screen or view coordinates.
 struct NRect {
   int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
@@ -161,7 +164,7 @@ public:
   uint16_t Options = ofFirstClick;
   uint16_t State = sfEnabled | sfRedraw;
   NRect ZoomSave;
-  uint8_t DragMode = 0; // 0 none, 1 resizing, 2 moving
+  uint8_t DragMode = dmNone;
   std::unique_ptr<NScreenBuffer> DragBuffer;
   int16_t DragDX = 0, DragDY = 0;
   uint16_t LastTick = 0;

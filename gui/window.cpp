@@ -249,10 +249,12 @@ void NView::StartDrag(uint8_t mode) {
   ShowOverlays();
 }
 
-// The rubber band: two-pixel dashes alternating black and white.
+// The rubber band: two-pixel dashes alternating black and white (line patterns of
+// the first two and the last two of every four pixels).
 static void DrawBand(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  DrawRect(x1, y1, x2, y2, 3, 0);
-  DrawRect(x1, y1, x2, y2, 12, 15);
+  constexpr uint8_t FirstTwo = 3, LastTwo = 12;
+  DrawRect(x1, y1, x2, y2, FirstTwo, 0);
+  DrawRect(x1, y1, x2, y2, LastTwo, 15);
 }
 
 void NView::DragStep() {
@@ -261,8 +263,8 @@ void NView::DragStep() {
   if (!(MouseButtons & 1)) {
     uint8_t mode = DragMode;
     DragBuffer.reset();
-    DragMode = 0;
-    if (mode == 1)
+    DragMode = dmNone;
+    if (mode == dmResize)
       SetBounds(0, 0, DragDX, DragDY);
     else
       SetBounds(DragDX, DragDY, 0, 0);
@@ -272,7 +274,7 @@ void NView::DragStep() {
   // Without saved storage the band could not be erased again: the drag runs unseen.
   bool band = DragBuffer && DragBuffer->EmsHandle != 0;
   HideOverlays();
-  if (DragMode == 1) {
+  if (DragMode == dmResize) {
     if (band)
       EraseFrame(*DragBuffer, ax, ay, int16_t(ax + w - 1 + DragDX), int16_t(ay + h - 1 + DragDY));
     DragDX = int16_t(DragDX + MouseDX());

@@ -493,9 +493,9 @@ TEST_F(RoutingTest, TheLoopTargetIsTheDeepestEnabledFocusedView) {
   field->State |= sfClosing; // a closing view takes no more events
   EXPECT_EQ(Root->ModalTarget(), win);
   field->State &= ~sfClosing;
-  win->DragMode = 2;
+  win->DragMode = dmMove;
   EXPECT_EQ(Root->ModalTarget(), win);
-  win->DragMode = 0;
+  win->DragMode = dmNone;
 }
 
 // --- the modal loop ---

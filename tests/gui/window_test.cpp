@@ -233,7 +233,7 @@ TEST_F(WindowTest, ResizingIsClampedBetweenMinimumLessOneAndMaximum) {
     Machine.ScriptMouse(t + 40000, int16_t(c.ToX), int16_t(c.ToY), PlatLeftButton);
     Machine.ScriptMouse(t + 60000, int16_t(c.ToX), int16_t(c.ToY), 0);
     RunUntil(t + 100000);
-    EXPECT_EQ(w->DragMode, 0);
+    EXPECT_EQ(w->DragMode, dmNone);
     EXPECT_EQ(w->Bounds.X1, c.Start.X1);
     EXPECT_EQ(w->Bounds.Y1, c.Start.Y1);
     EXPECT_EQ(w->Bounds.Width(), c.Width);
@@ -251,7 +251,7 @@ TEST_F(WindowTest, MovingDrawsOnlyABandAndMovesTheWindowOnRelease) {
   Machine.ScriptMouse(40000, 100, 40, PlatLeftButton);
   Machine.ScriptMouse(60000, 120, 55, PlatLeftButton);
   RunUntil(80000);
-  EXPECT_EQ(w->DragMode, 2);
+  EXPECT_EQ(w->DragMode, dmMove);
   EXPECT_EQ(w->Bounds.X1, 40); // not moved yet
   // The band: the window's outline moved by (30, 20) in two-pixel dashes, black
   // and white; everything else as it was.
@@ -273,7 +273,7 @@ TEST_F(WindowTest, MovingDrawsOnlyABandAndMovesTheWindowOnRelease) {
   EXPECT_EQ(other, 0);
   Machine.ScriptMouse(100000, 120, 55, 0);
   RunUntil(150000);
-  EXPECT_EQ(w->DragMode, 0);
+  EXPECT_EQ(w->DragMode, dmNone);
   EXPECT_EQ(w->DragBuffer, nullptr);
   EXPECT_EQ(w->Bounds.X1, 70);
   EXPECT_EQ(w->Bounds.Y1, 50);
