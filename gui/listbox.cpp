@@ -8,6 +8,7 @@
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
 #include "gui/window.h"
+#include "platform/platform.h"
 #include "support/collection.h"
 #include "support/mouse.h"
 
@@ -116,7 +117,15 @@ void NListBox::FitToItems() {
 // --- NPopupList ---
 
 NPopupList::NPopupList(const NRect &bounds, NCollection *items)
-    : NView(bounds), Items(items), VisibleRows(RowsFor(bounds.Height())) {}
+    : NView(bounds), Items(items), VisibleRows(RowsFor(bounds.Height())) {
+  // Its highest position shows the last item in the last whole row.
+  const int16_t wholeRows = std::max<int16_t>(1, int16_t((bounds.Height() - 2) / ListRowHeight));
+  if (Count() > VisibleRows) {
+    ScrollBar = new NScrollBar(int16_t(Bounds.Width() - 16), 0, Bounds.Height(),
+                               int16_t(Count() - wholeRows), true, ScrollBarMoved);
+    Insert(ScrollBar);
+  }
+}
 
 int16_t NPopupList::Count() const {
   return ItemCount(Items);
@@ -130,10 +139,63 @@ void NPopupList::Draw() {
 }
 
 void NPopupList::HandleEvent(uint16_t kind, uint16_t data) {
+  HandleInput(kind, data);
+  // However the rows moved, the thumb shows where they stand.
+  if (ScrollBar) {
+    TopIndex = std::clamp<int16_t>(TopIndex, 0, std::max<int16_t>(0, ScrollBar->Max));
+    if (ScrollBar->Position != TopIndex) {
+      ScrollBar->Position = TopIndex;
+      State |= sfRedraw;
+    }
+  }
+}
+
+bool NPopupList::OnScrollBar(int &part) const {
+  if (!ScrollBar) return false;
+  const int16_t x = ScrollBar->AbsoluteX(), y = ScrollBar->AbsoluteY();
+  if (MouseX < x || MouseX > x + 15) return false;
+  part = MouseY < y + 16 ? -1 : MouseY > y + ScrollBar->Bounds.Height() - 17 ? 1 : 0;
+  return true;
+}
+
+void NPopupList::FollowScrollBar(int part, bool step) {
+  if (part == 0) {
+    TopIndex = ScrollBar->PositionUnderPointer();
+  } else if (step) {
+    TopIndex = int16_t(TopIndex + part);
+  }
+  State |= sfRedraw;
+}
+
+void NPopupList::HandleInput(uint16_t kind, uint16_t data) {
+  if (kind == evTimer && ArrowHeld != 0) {
+    int part;
+    if ((MouseButtons & PlatLeftButton) && OnScrollBar(part) && part == ArrowHeld)
+      FollowScrollBar(part, true);
+    else
+      ArrowHeld = 0;
+    return;
+  }
   if (kind != evMouse) {
     NView::HandleEvent(kind, data);
     return;
   }
+  if (int part; OnScrollBar(part)) {
+    // No row is under the pointer; a release here ends nothing.
+    if (Selected != -1) {
+      Selected = -1;
+      State |= sfRedraw;
+    }
+    if (MouseButtons & PlatLeftButton) {
+      // An arrow steps once when the pointer comes onto it, then with the clock.
+      FollowScrollBar(part, part != ArrowHeld);
+      ArrowHeld = part;
+    } else {
+      ArrowHeld = 0;
+    }
+    return;
+  }
+  ArrowHeld = 0;
   if (data & mbMoved) {
     SetDrawContext(this);
     int16_t row = -1;

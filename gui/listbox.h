@@ -49,11 +49,15 @@ private:
 
 class NPopupList : public NView {
 public:
-  // bounds in screen coordinates; items stays the caller's.
+  // bounds in screen coordinates; items stays the caller's. When the items are more
+  // than the rows, a scroll bar at the right edge reaches every one of them.
   NPopupList(const NRect &bounds, NCollection *items);
   void Draw() override;
   // The row under the pointer is highlighted; moving beyond the top or bottom
-  // scrolls; the left button's release ends the loop.
+  // scrolls; the left button's release ends the loop. With the button held on the
+  // scroll bar, its arrows scroll a row a clock tick and its track puts the rows
+  // where the thumb under the pointer shows; a release there keeps the list open
+  // (a row is then chosen by a click on it).
   void HandleEvent(uint16_t kind, uint16_t data) override;
   // Saves the screen under the list, runs until the release, puts the screen back.
   // Selected then holds the chosen index or -1.
@@ -66,6 +70,15 @@ public:
   int16_t Selected = -1;
   int16_t VisibleRows;
   uint8_t TextColour = 0;
+  NScrollBar *ScrollBar = nullptr; // only when the items are more than the rows
+
+private:
+  void HandleInput(uint16_t kind, uint16_t data);
+  // The pointer on the scroll bar: its part (-1 the up arrow, 1 the down arrow, 0
+  // the track), or false when it is elsewhere.
+  bool OnScrollBar(int &part) const;
+  void FollowScrollBar(int part, bool step);
+  int ArrowHeld = 0; // the arrow the button is held on: -1 up, 1 down, 0 none
 };
 
 class NComboBox : public NView {

@@ -101,6 +101,11 @@ int16_t NScrollBar::PositionAt(int16_t mouseOff, int16_t span) const {
   return int16_t(std::clamp<int32_t>(p, 0, Max));
 }
 
+int16_t NScrollBar::PositionUnderPointer() const {
+  const NTrackTest t = TrackTest();
+  return PositionAt(t.MouseOff, t.Span);
+}
+
 void NScrollBar::PageAgain() {
   if (PressMode == pmPageBack && Position > 0) {
     Position = int16_t(std::max(0, Position - Page));

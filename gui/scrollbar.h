@@ -27,6 +27,8 @@ public:
   void HandleEvent(uint16_t kind, uint16_t data) override;
   // Max := n; a position beyond it is clamped and reported to the owner.
   void SetMax(int16_t n);
+  // The position whose thumb is centred on the pointer along the bar's axis.
+  int16_t PositionUnderPointer() const;
 
   uint16_t Command;
   bool Vertical;

@@ -208,7 +208,12 @@ TEST_F(ListTest, ARowReachingTheFrameIsDrawnOverIt) {
   EXPECT_EQ(Pixel(17, 104), 0); // the bar between the glyphs
   EXPECT_EQ(Pixel(13, 103), 7);
 
-  NPopupList popup(MakeRect(150, 10, 250, 60), items.get());
+  // A pop-up list with as many items as rows has no scroll bar at its right edge.
+  auto few = Items(5);
+  few->FreeItemAt(0);
+  few->InsertString(0, std::string(40, 'x'));
+  NPopupList popup(MakeRect(150, 10, 250, 60), few.get());
+  ASSERT_EQ(popup.ScrollBar, nullptr);
   popup.Selected = 0; // its light text on the bar runs over the right frame line
   RedrawView(&popup);
   EXPECT_EQ(CountColour(250, 10, 250, 60, 0), 51 - 8);
@@ -239,6 +244,102 @@ TEST_F(ListTest, MovingAboveAPopupListScrollsItAndPutsThePointerBack) {
   EXPECT_FALSE(popup.State & sfEndModal);
   popup.HandleEvent(evMouse, mbLeftUp);
   EXPECT_TRUE(popup.State & sfEndModal);
+}
+
+// 256 items dropped down from a box low on the screen: the list is moved to row 0
+// and cut at row 192 (19 whole rows), and its scroll bar reaches every item.
+class PopupBarTest : public ListTest {
+protected:
+  void SetUp() override {
+    ListTest::SetUp();
+    Many = Items(256);
+    Box = std::make_unique<NComboBox>(MakeRect(135, 150, 175, 165), &Text, Many.get(), 3);
+  }
+  std::unique_ptr<NPopupList> Open() {
+    auto popup = std::make_unique<NPopupList>(Box->ListBounds(), Many.get());
+    EXPECT_EQ(popup->Bounds.Y1, 0);
+    EXPECT_EQ(popup->Bounds.Y2, 192);
+    return popup;
+  }
+  // The pointer, with the left button held, moves to (x, y).
+  void Move(NPopupList &p, int16_t x, int16_t y, uint8_t buttons = PlatLeftButton) {
+    PointerAt(x, y, buttons);
+    p.HandleEvent(evMouse, mbMoved);
+  }
+  static constexpr int16_t Rows = 19, BarX = 175 - 8, RowX = 150;
+  std::unique_ptr<NCollection> Many;
+  std::string Text;
+  std::unique_ptr<NComboBox> Box;
+};
+
+TEST_F(PopupBarTest, EveryItemIsReachedWithTheDownArrowAndChosenOnItsRow) {
+  for (int16_t i = 0; i < 256; ++i) {
+    auto popup = Open();
+    ASSERT_NE(popup->ScrollBar, nullptr);
+    ASSERT_EQ(popup->ScrollBar->Max, 256 - Rows);
+    // Onto the down arrow (one row at once), then held there for the rest.
+    const int steps = std::max(0, i - Rows + 1);
+    if (steps > 0) {
+      Move(*popup, BarX, 185);
+      for (int k = 1; k < steps; ++k) popup->HandleEvent(evTimer, 0);
+    }
+    ASSERT_EQ(popup->TopIndex, steps) << i;
+    EXPECT_EQ(popup->ScrollBar->Position, steps) << i;
+    EXPECT_EQ(popup->Selected, -1);
+    Move(*popup, RowX, int16_t(1 + 10 * (i - steps) + 5));
+    EXPECT_EQ(popup->Selected, i);
+    popup->HandleEvent(evMouse, mbLeftUp);
+    EXPECT_TRUE(popup->State & sfEndModal);
+    EXPECT_EQ(popup->Selected, i);
+  }
+}
+
+TEST_F(PopupBarTest, TheTrackPutsTheRowsWhereItsThumbShowsAndTheUpArrowScrollsBack) {
+  auto popup = Open();
+  const int16_t max = popup->ScrollBar->Max;
+  struct {
+    int16_t Y, Top;
+  } cases[] = {{176, max}, {16, 0}, {24, 0}, {96, int16_t((96 - 16 - 8) * max / (161 - 16))}};
+  for (auto c : cases) {
+    Move(*popup, BarX, c.Y);
+    EXPECT_EQ(popup->TopIndex, c.Top) << "at row " << c.Y;
+    EXPECT_EQ(popup->ScrollBar->Position, c.Top);
+  }
+  // The up arrow: a step at once, then one a clock tick while the button is held.
+  const int16_t top = popup->TopIndex;
+  Move(*popup, BarX, 5);
+  popup->HandleEvent(evTimer, 0);
+  popup->HandleEvent(evTimer, 0);
+  EXPECT_EQ(popup->TopIndex, top - 3);
+  Move(*popup, BarX, 6); // moving on the arrow takes no extra step
+  EXPECT_EQ(popup->TopIndex, top - 3);
+  Move(*popup, BarX, 6, 0); // without the button held, the clock scrolls nothing
+  popup->HandleEvent(evTimer, 0);
+  EXPECT_EQ(popup->TopIndex, top - 3);
+  // The last item stands in the last whole row at the track's end.
+  Move(*popup, BarX, 176);
+  Move(*popup, RowX, 1 + 10 * (Rows - 1) + 5);
+  EXPECT_EQ(popup->Selected, 255);
+}
+
+TEST_F(PopupBarTest, AReleaseOnTheBarKeepsTheListOpenUntilARowIsClicked) {
+  auto popup = Open();
+  Move(*popup, RowX, 30);
+  Move(*popup, BarX, 100);
+  EXPECT_EQ(popup->Selected, -1);
+  PointerAt(BarX, 100, 0);
+  popup->HandleEvent(evMouse, mbLeftUp);
+  EXPECT_FALSE(popup->State & sfEndModal);
+  const int16_t top = popup->TopIndex;
+  ASSERT_GT(top, 0);
+  // Moved over the rows without the button, then clicked on the third one.
+  Move(*popup, RowX, 26, 0);
+  PointerAt(RowX, 26, PlatLeftButton);
+  popup->HandleEvent(evMouse, mbLeftDown);
+  PointerAt(RowX, 26, 0);
+  popup->HandleEvent(evMouse, mbLeftUp);
+  EXPECT_TRUE(popup->State & sfEndModal);
+  EXPECT_EQ(popup->Selected, top + 2);
 }
 
 TEST_F(ListTest, ThePopupListPutsBackTheScreenUnderIt) {

@@ -292,6 +292,30 @@ TEST_F(ChartTest, TheSelectorChoosesTheSeriesAndTheScaleOnlyGrows) {
   EXPECT_EQ(chart->Tempos->Count(), 3);
 }
 
+// With 40 tempos the drop-down list lies at the screen's top, cut at row 192: the
+// highest tempo is chosen by holding the button on the end of its scroll bar's
+// track, then releasing on the last row.
+TEST_F(ChartTest, TheSelectorsListReachesEveryTempo) {
+  for (int i = 0; i < 40; ++i) SetTests({{int16_t(5 + 5 * i), 100, 16, 1}});
+  auto *chart = Show<NTestsChart>();
+  ASSERT_EQ(chart->Tempos->Count(), 40);
+  const NRect list = chart->Selector->ListBounds();
+  ASSERT_EQ(list.Y1, 0);
+  ASSERT_EQ(list.Y2, 192);
+  const int16_t barX = int16_t(list.X2 - 8), rowX = int16_t(list.X1 + 5);
+  const int16_t lastRow = int16_t(list.Y1 + 1 + 10 * 18 + 5); // the 19th, the last whole one
+  PointerAt(int16_t(chart->Selector->Button->AbsoluteX() + 5),
+            int16_t(chart->Selector->Button->AbsoluteY() + 5), PlatLeftButton);
+  const uint64_t t = Machine.Now();
+  Machine.ScriptMouse(t + 10000, barX, 100, PlatLeftButton);
+  Machine.ScriptMouse(t + 20000, barX, 176, PlatLeftButton);
+  Machine.ScriptMouse(t + 30000, rowX, lastRow, PlatLeftButton);
+  Machine.ScriptMouse(t + 40000, rowX, lastRow, 0);
+  chart->Selector->HandleEvent(evCommand, cmDropDown);
+  EXPECT_EQ(chart->TempoChoice, "200");
+  EXPECT_EQ(chart->SelTempo, 200);
+}
+
 // --- faults of the scales and of damaged records ---
 
 TEST_F(ChartTest, EveryTempoTheListCanHoldIsCovered) {
