@@ -164,10 +164,10 @@ int main(int argc, char **argv) {
       const NAudioOutput::NMappingMoves movesAfter = platform->Audio()->MappingMoves();
       std::printf("  %3d characters per minute (unit %6u us): worst error %6.1f us (%.1f us on "
                   "the samples handed to the device), time scale %+.1f to %+.1f ppm, %d of %d "
-                  "runs not decoded, %zu underruns, mapping moved %u times, taken afresh %u "
-                  "times\n",
+                  "runs not decoded, %zu underruns, device rate fitted %u times (%+.1f ppm), "
+                  "taken afresh %u times\n",
                   tempo, UnitMicros, worst, worstHanded, scaleMin, scaleMax, failed, Runs,
-                  underruns, movesAfter.Corrections - movesBefore.Corrections,
+                  underruns, movesAfter.Corrections - movesBefore.Corrections, movesAfter.RatePpm,
                   movesAfter.Restarts - movesBefore.Restarts);
     }
   }

@@ -141,12 +141,20 @@ namespace {
 // Changes wait this long after the first request of a stream (or until the
 // first is due) while the earliest request is measured.
 constexpr uint64_t LearnMicros = 50000;
-// A request this far off the mapping is a gap: the mapping is taken afresh.
+// A request this far off the mapping is a gap: the mapping is taken afresh,
+// or, when a character sounds and the pause was shorter than MaxKeptGap,
+// moved by the pause.
 constexpr double GapSeconds = 0.05;
-// How far ahead the device asks is averaged over blocks of this length; the
-// mapping follows when the mean has moved by more than the step.
-constexpr uint64_t BlockMicros = 2000000;
-constexpr double StepSeconds = 0.010;
+constexpr double MaxKeptGap = 1.0;
+// The device's rate is fitted to its requests once a second; the fit is used
+// from 10 s of requests on, when its standard error is below 20 ppm.
+constexpr uint64_t FitMicros = 1000000;
+constexpr double FitFromSeconds = 10;
+constexpr double FitErrorPpm = 20;
+// What the mapping drifted from the fitted line before (a clock far off) is
+// taken up over this long, never faster than MaxPullPpm (a 300 ms dash: 30 us).
+constexpr double PullSeconds = 30;
+constexpr double MaxPullPpm = 100;
 } // namespace
 
 uint32_t ToneLeadMicros(int sampleRate, int bufferSamples) {
@@ -165,58 +173,77 @@ bool NToneOutput::Click(uint64_t stamp) {
 }
 
 double NToneOutput::PositionOf(uint64_t stamp) const {
-  return (static_cast<double>(stamp) + LeadMicros) * Renderer.SampleRate() / 1e6 + Ahead + Delay;
+  const double t = static_cast<double>(stamp);
+  return (t + LeadMicros) * Renderer.SampleRate() / 1e6 + Ahead + Delay + Moved +
+         Slope * (t - SlopeFrom) / 1e6;
 }
 
 void NToneOutput::Anchor(double ahead, uint64_t now) {
   if (Anchored) RestartCount.fetch_add(1);
-  Restarted = Anchored;
+  // The stream's rate, once fitted, carries over a gap: only the offset is new.
+  Moved = 0;
+  SlopeFrom = static_cast<double>(now);
   Anchored = true;
-  Ahead = ahead;
+  Ahead = FirstAhead = ahead;
   Delay = 0;
   LearnUntil = now + LearnMicros;
   Learned = false;
-  HaveReference = false;
-  Drift = 0;
-  BlockSum = 0;
-  BlockCalls = 0;
-  BlockStart = LearnUntil;
+  Fit = {};
+  FitStart = LearnUntil;
+  NextFit = LearnUntil + FitMicros;
 }
 
 void NToneOutput::Follow(double ahead, uint64_t now) {
+  // How far ahead the device asks, against the mapping's start: a straight line
+  // whose slope is the device's rate less the nominal one.
+  const double x = (static_cast<double>(now) - static_cast<double>(FitStart)) / 1e6;
+  const double y = ahead - Ahead;
+  Fit.N += 1;
+  Fit.X += x;
+  Fit.Y += y;
+  Fit.XX += x * x;
+  Fit.XY += x * y;
+  Fit.YY += y * y;
+  if (now < NextFit) return;
+  NextFit = now + FitMicros;
+  const double n = Fit.N, sxx = Fit.XX - Fit.X * Fit.X / n, sxy = Fit.XY - Fit.X * Fit.Y / n,
+               syy = Fit.YY - Fit.Y * Fit.Y / n;
+  if (n < 3 || sxx <= 0 || x < FitFromSeconds) return;
   const double rate = Renderer.SampleRate();
-  if (now >= BlockStart) {
-    BlockSum += ahead;
-    ++BlockCalls;
-  }
-  if (now >= BlockStart + BlockMicros && BlockCalls > 0) {
-    double mean = BlockSum / static_cast<double>(BlockCalls);
-    if (!HaveReference) Reference = mean;
-    HaveReference = true;
-    Drift = mean - Reference;
-    BlockSum = 0;
-    BlockCalls = 0;
-    BlockStart = now;
-  }
-  // Move only in a silence of two units or more: between characters, not
-  // between the elements of one.
-  double silence = static_cast<double>(Renderer.Position()) - Renderer.QuietFrom();
-  if (std::abs(Drift) > StepSeconds * rate && Renderer.Idle() && WaitingCount == 0 &&
-      silence >= 2.0 * SilentUnit * rate / 1e6) {
-    Ahead += Drift;
-    Reference += Drift;
-    Drift = 0;
-    CorrectionCount.fetch_add(1);
-  }
+  const double slope = sxy / sxx; // samples per second
+  const double residual = std::max(0.0, (syy - slope * sxy) / (n - 2));
+  if (std::sqrt(residual / sxx) > FitErrorPpm * rate / 1e6) return;
+  // The mapping continues from where it is now, at the fitted rate plus what
+  // pulls it onto the fitted line.
+  const double t = static_cast<double>(now);
+  Moved += Slope * (t - SlopeFrom) / 1e6;
+  SlopeFrom = t;
+  const double behind = slope * x - Moved;
+  const double pull =
+      std::clamp(behind / PullSeconds, -MaxPullPpm * rate / 1e6, MaxPullPpm * rate / 1e6);
+  Slope = slope + pull;
+  RatePpmValue.store(slope / rate * 1e6);
+  CorrectionCount.fetch_add(1);
 }
 
 void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
   const double rate = Renderer.SampleRate();
   const double ahead =
       static_cast<double>(Renderer.Position()) - static_cast<double>(now) * rate / 1e6;
-  if (!Anchored || std::abs(ahead - Ahead) > GapSeconds * rate)
+  const double mapped = Ahead + Moved + Slope * (static_cast<double>(now) - SlopeFrom) / 1e6;
+  const double behind = mapped - ahead; // how long the device's requests paused
+  const bool keyed = !Renderer.Idle() || WaitingCount > 0 || !Queue.Empty();
+  if (Anchored && Learned && keyed && behind > GapSeconds * rate && behind < MaxKeptGap * rate) {
+    // A pause in the requests while a character sounds or waits: the stream
+    // goes on where it stopped, every change as far after the one before as it
+    // was made, all later by the pause.
+    RestartCount.fetch_add(1);
+    Ahead -= behind;
+    Delay += behind;
+    HeardAfterMicros.store(HeardAfterMicros.load() + static_cast<uint32_t>(behind * 1e6 / rate));
+  } else if (!Anchored || std::abs(behind) > GapSeconds * rate) {
     Anchor(ahead, now);
-  else if (now < LearnUntil)
+  } else if (now < LearnUntil)
     Ahead = std::max(Ahead, ahead);
   else
     Follow(ahead, now);
@@ -228,28 +255,32 @@ void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
     return PositionOf(c.Stamp) - (c.Click ? 0.0 : Renderer.RampSamples(c.Unit) / 2);
   };
   if (now >= LearnUntil) {
-    if (!Learned && !Restarted && WaitingCount > 0 && Renderer.Idle()) {
-      // The stream started too late for the first change (a device that took
-      // long to open): the mapping moves as if the change had been made now,
-      // so that it and the ones after it keep their spacing. (After a gap in
-      // a running stream, late changes sound at once instead.)
+    if (!Learned && WaitingCount > 0 && Renderer.Idle()) {
+      // The stream started (or, after a long gap in the device's requests, went
+      // on) too late for the first waiting change: the mapping moves as if the
+      // change had been made now, so that it and the ones after it keep their
+      // spacing: the character sounds late, never wrong.
       double age = static_cast<double>(now) - static_cast<double>(Waiting[0].Stamp);
       if (rampStart(Waiting[0]) < static_cast<double>(Renderer.Position()) && age > 0 && age < 1e6)
         Delay = age * rate / 1e6;
     }
-    Learned = true;
+    if (!Learned) {
+      // The device plays its stream from its first request on: a change is
+      // heard the lead after its stamp plus how far the mapping lies ahead of
+      // that first request.
+      Learned = true;
+      HeardAfterMicros.store(
+          static_cast<uint32_t>(LeadMicros + (Ahead + Delay - FirstAhead) * 1e6 / rate));
+    }
     const double end = static_cast<double>(Renderer.Position() + count);
     size_t due = 0;
     while (due < WaitingCount && rampStart(Waiting[due]) < end) ++due;
     for (size_t i = 0; i < due; ++i) {
       const NPending &c = Waiting[i];
-      if (c.Click) {
+      if (c.Click)
         Renderer.ScheduleClick(PositionOf(c.Stamp));
-        SilentUnit = 0;
-      } else {
+      else
         Renderer.ScheduleTone(PositionOf(c.Stamp), c.Hz, Renderer.RampSamples(c.Unit));
-        SilentUnit = c.Unit;
-      }
     }
     std::copy(Waiting.begin() + static_cast<ptrdiff_t>(due),
               Waiting.begin() + static_cast<ptrdiff_t>(WaitingCount), Waiting.begin());

@@ -28,18 +28,21 @@ public:
   virtual ~NAudioOutput() = default;
   // Sample rate of the stream, 0 when there never was a device.
   virtual int SampleRate() const = 0;
-  // Microseconds after which a tone change made now is heard: the lead over
-  // the device's requests plus what the device holds, and, for a stream that
-  // the tone opened, the delay that opening it took.
+  // Microseconds after which a tone change made now is heard, as the open
+  // stream measured it: the lead over the device's requests plus what the
+  // device holds, and, for a stream that a tone opened, the delay that opening
+  // it took (so ask once the change was made).
   virtual uint32_t Latency() const = 0;
   // The device is open: it is closed after a silence and opened by a tone.
   virtual bool DeviceOpen() const = 0;
   // Receives the samples handed to the device (an empty function removes it).
   virtual void SetCapture(NAudioCapture capture) = 0;
-  // Times the mapping of the streams so far moved to follow a device's clock,
-  // and was taken afresh after a gap in the device's requests.
+  // Times the mapping of the streams so far took up a fitted device rate, and
+  // was taken afresh after a gap in the device's requests; the last fitted
+  // rate against the nominal one.
   struct NMappingMoves {
     uint32_t Corrections = 0, Restarts = 0;
+    double RatePpm = 0;
   };
   virtual NMappingMoves MappingMoves() const = 0;
 };
@@ -155,18 +158,20 @@ uint32_t ToneLeadMicros(int sampleRate, int bufferSamples);
 // starts with a burst of requests that fills the server's buffer). The mapping
 // puts the stream `lead` ahead of the earliest request the device made in its
 // first 50 ms (changes wait until then), so that a change made up to `lead`
-// late is still rendered in time, and then holds it: every mark and space
-// keeps its length from the first tone on. The mean of how far ahead the device
-// asks is followed in blocks of two seconds; when it has moved by more than
-// 10 ms (a device clock that differs from the system's: 200 ppm take 50 s for
-// that; the server's own buffer settles by less), the mapping moves by as much,
-// but only while the stream has been silent for at least two units (never
-// inside a character). After a gap in the requests (a stalled server, a
-// suspended machine) the mapping is taken afresh, so that the stream never
-// catches up with a burst of changes.
+// late is still rendered in time. From then on it follows the device's clock
+// continuously: the device's rate is fitted to its requests (a straight line
+// through how far ahead it asks) and the timeline is mapped to its samples at
+// that rate, so that a clock 100 ppm off changes an element by 100 ppm of its
+// length, never by a step. Until the fit is sure (10 s of requests, an error
+// below 10 ppm) the nominal rate is used, exact for a device on the system's
+// clock. After a gap in the requests (a stalled server, a suspended machine)
+// while a character sounds or waits, the stream goes on where it stopped, all
+// later by the gap, so that its marks and spaces keep their lengths; in a
+// silence, or after a gap of a second or more, the mapping is taken afresh.
 //
 // Change and Click are called by the program's thread, Fill by the audio
-// thread; they share only a lock-free queue, and Fill allocates nothing.
+// thread; they share only a lock-free queue and atomics, and Fill allocates
+// nothing.
 class NToneOutput {
 public:
   NToneOutput(int sampleRate, uint32_t leadMicros);
@@ -182,9 +187,16 @@ public:
 
   // Nothing sounds and no change waits to be rendered (any thread).
   bool Quiet() const { return Silent.load() && Queue.Empty(); }
-  // Times the mapping was moved to follow the device, and taken afresh after a gap.
+  // Microseconds from a change's stamp to when the device plays it, once the
+  // stream's first requests were measured (0 before): the lead, how far the
+  // mapping lies ahead of the device's first request (which it plays at once),
+  // and the delay of a stream that opened too late for its first change.
+  uint32_t HeardAfter() const { return HeardAfterMicros.load(); }
+  // Times the fitted rate was taken up, times the mapping was taken afresh
+  // after a gap, and the device's rate against the nominal one (ppm).
   uint32_t Corrections() const { return CorrectionCount.load(); }
   uint32_t Restarts() const { return RestartCount.load(); }
+  double RatePpm() const { return RatePpmValue.load(); }
 
 private:
   struct NPending {
@@ -206,15 +218,20 @@ private:
   bool Anchored = false;
   uint64_t LearnUntil = 0; // changes wait while the first requests are measured
   bool Learned = false;    // the first requests have been measured
-  bool Restarted = false;  // anchored afresh after a gap
+  double FirstAhead = 0;   // how far ahead of the stream the first request was
+  double Ahead = 0;        // ... and the earliest one: the mapping's start
   double Delay = 0;        // samples the stream was moved by for a first change too late
-  double Ahead = 0;        // how far ahead of the stream the device's earliest request was
-  double BlockSum = 0;     // mean of how far ahead the device asks, over a block
-  size_t BlockCalls = 0;
-  uint64_t BlockStart = 0;
-  bool HaveReference = false; // the first block's mean, moved with every correction
-  double Reference = 0, Drift = 0;
-  uint32_t SilentUnit = 0; // unit of the change that silenced the stream
+  // The mapping's drift from the nominal rate: Moved samples at SlopeFrom
+  // (microseconds), Slope samples per second from then on.
+  double Moved = 0, SlopeFrom = 0, Slope = 0;
+  // Sums of the least-squares line through how far ahead the device asks
+  // (samples, against Ahead) over seconds since FitStart.
+  struct NFitSums {
+    double N = 0, X = 0, Y = 0, XX = 0, XY = 0, YY = 0;
+  } Fit;
+  uint64_t FitStart = 0, NextFit = 0;
   std::atomic<bool> Silent{true};
+  std::atomic<uint32_t> HeardAfterMicros{0};
   std::atomic<uint32_t> CorrectionCount{0}, RestartCount{0};
+  std::atomic<double> RatePpmValue{0};
 };

@@ -71,6 +71,8 @@ void NSdlAudio::Close() {
   if (Output) {
     Closed.Corrections += Output->Corrections();
     Closed.Restarts += Output->Restarts();
+    Closed.RatePpm = Output->RatePpm();
+    if (Output->HeardAfter() != 0) LastHeard = Output->HeardAfter();
   }
   Output.reset();
 }
@@ -80,8 +82,16 @@ NAudioOutput::NMappingMoves NSdlAudio::MappingMoves() const {
   if (Output) {
     m.Corrections += Output->Corrections();
     m.Restarts += Output->Restarts();
+    m.RatePpm = Output->RatePpm();
   }
   return m;
+}
+
+// What the open stream measured; before it has, or with the device closed, what
+// the last stream measured, else what the device was asked to hold.
+uint32_t NSdlAudio::Latency() const {
+  if (Output && Output->HeardAfter() != 0) return Output->HeardAfter();
+  return LastHeard != 0 ? LastHeard : LatencyMicros;
 }
 
 bool NSdlAudio::Reopen() {

@@ -39,7 +39,7 @@ public:
   bool Missing() const { return NoOutput; }
 
   int SampleRate() const override { return Rate; }
-  uint32_t Latency() const override { return LatencyMicros; }
+  uint32_t Latency() const override;
   bool DeviceOpen() const override { return Device != 0; }
   void SetCapture(NAudioCapture capture) override;
   NMappingMoves MappingMoves() const override;
@@ -57,7 +57,8 @@ private:
   bool Clockless = false; // a driver without a device clock, paced by the callback
   uint64_t PaceStart = 0, Delivered = 0;
   int Rate = 0;
-  uint32_t LatencyMicros = 0;
+  uint32_t LatencyMicros = 0; // expected of a stream not yet measured
+  uint32_t LastHeard = 0;     // measured by the last stream closed
   bool NoOutput = false;
   uint64_t LastChange = 0; // program time of the last tone change sent
   uint64_t RetryAt = 0;    // a failed device is tried again from then on

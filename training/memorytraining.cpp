@@ -95,16 +95,13 @@ void NMemoryTraining::Tick() {
   if (KeyBit == KeyIdle) return;
   if (!StartNoted) {
     // The first unit starts the tone; the user hears it after the output latency.
-    HeardFrom = Platform->NowMicros() + Platform->ToneLatencyMicros();
+    StartMicros = Platform->NowMicros();
     StartNoted = true;
   }
   KeyTick();
   if (KeyBit != KeyIdle) return;
-  // The tone went off in this unit; the user hears that after the output latency,
-  // and the reaction time counts from then, on the platform's tick counter.
-  const uint64_t now = Platform->NowMicros();
-  const uint64_t heard = now + Platform->ToneLatencyMicros();
-  EndTick = Platform->TickCount() + static_cast<uint32_t>(TicksAfter(heard) - TicksAfter(now));
+  // The tone went off in this unit; the user hears that after the output latency.
+  EndMicros = Platform->NowMicros();
   EndNoted = true;
 }
 
@@ -113,15 +110,22 @@ void NMemoryTraining::CountReaction() {
     ReactionTicks = 0;
     return;
   }
+  // The reaction time counts from when the end was heard, on the platform's tick
+  // counter. The latency is asked now, not when the tone went off: a device that
+  // the character's first tone opened knows its latency only once it plays.
+  const uint64_t now = Platform->NowMicros();
+  const uint64_t heard = EndMicros + Platform->ToneLatencyMicros();
+  const uint32_t endTick =
+      Platform->TickCount() + static_cast<uint32_t>(TicksAfter(heard) - TicksAfter(now));
   // Differences of the wrapping 32-bit counter; before the end is heard it is negative.
-  const auto elapsed = static_cast<int32_t>(Platform->TickCount() - EndTick);
+  const auto elapsed = static_cast<int32_t>(Platform->TickCount() - endTick);
   ReactionTicks = std::clamp<int32_t>(elapsed, 0, MaxReactionTicks);
 }
 
 void NMemoryTraining::Answer(uint16_t key) {
   // A key typed before the character could be heard (typed ahead, after the
   // previous answer) answers nothing and is dropped.
-  if (!StartNoted || Platform->NowMicros() < HeardFrom) return;
+  if (!StartNoted || Platform->NowMicros() < StartMicros + Platform->ToneLatencyMicros()) return;
   CountReaction();
   if (key == KeyChar) {
     // A right key while the character still sounds cuts it short.

@@ -40,10 +40,10 @@ private:
   void CountReaction();
   void ShowRunning(bool running);
 
-  bool StartNoted = false; // the character's first unit has sounded in the keyer
-  uint64_t HeardFrom = 0;  // microseconds at which its beginning reaches the ear
-  bool EndNoted = false;   // the character has finished in the keyer
-  uint32_t EndTick = 0;    // tick count at which its end reaches the ear
+  bool StartNoted = false;  // the character's first unit has sounded in the keyer
+  uint64_t StartMicros = 0; // platform time at which the keyer began it
+  bool EndNoted = false;    // the character has finished in the keyer
+  uint64_t EndMicros = 0;   // platform time at which the keyer ended it
 };
 
 // The memory-training window, or nullptr (after the message asking for characters)

@@ -330,7 +330,44 @@ bool NPulseServer::Start(std::string &why, NServerKind kind) {
                   : "the null sink's monitor did not record: " + ReadFile(Dir + "/parec.log");
     return false;
   }
+  Watching = true;
+  Watcher = std::thread([this] { Watch(); });
   return true;
+}
+
+void NPulseServer::Watch() {
+  using namespace std::chrono;
+  size_t last = Recorded();
+  while (Watching) {
+    std::this_thread::sleep_for(microseconds(250));
+    const size_t now = Recorded();
+    if (now == last) continue;
+    const double t =
+        double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
+    std::lock_guard guard(ArrivalLock);
+    Arrivals.push_back({t, last, now});
+    last = now;
+  }
+}
+
+double NPulseServer::PlayedAt(size_t n) const {
+  std::lock_guard guard(ArrivalLock);
+  // The arrivals within a second of sample n: the sink renders on the system
+  // clock, so the earliest of them, less its place in the stream, bounds when
+  // its first sample was rendered; a chunk is played over its own length, so
+  // half a chunk is added (the sink renders up to a chunk ahead).
+  double earliest = 0, chunk = 0;
+  bool any = false;
+  for (int window : {48000, 0}) {
+    for (const NArrival &a : Arrivals) {
+      if (window && (a.Before + window < n || a.Before > n + window)) continue;
+      const double offset = a.Micros - double(a.Before) * 1e6 / 48000;
+      if (!any || offset < earliest) earliest = offset, chunk = double(a.After - a.Before);
+      any = true;
+    }
+    if (any) break;
+  }
+  return any ? earliest + (double(n) + chunk / 2) * 1e6 / 48000 : 0;
 }
 
 size_t NPulseServer::Recorded() const {
@@ -374,11 +411,13 @@ size_t NPulseServer::Underruns() const {
 }
 
 void NPulseServer::StopRecording() {
+  Watching = false;
+  if (Watcher.joinable()) Watcher.join();
   Stop(Recorder);
 }
 
 void NPulseServer::StopServer() {
-  Stop(Recorder);
+  StopRecording();
   Stop(Server);
   while (!Helpers.empty()) {
     Stop(Helpers.back());

@@ -5,10 +5,13 @@
 // sound benchmark.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 class NMainDesktop;
@@ -66,6 +69,11 @@ public:
   // Samples recorded so far, and those recorded from sample `from` on.
   size_t Recorded() const;
   std::vector<int16_t> RecordedSince(size_t from) const;
+  // When the sink played recorded sample n, in microseconds of the monotonic
+  // clock (std::chrono::steady_clock), from when the samples around it reached
+  // the recording (watched every 250 us). Accurate to half the sink's render
+  // block (about 5 ms); 0 before anything was recorded.
+  double PlayedAt(size_t n) const;
   // Ends the recording: with nothing playing the server then idles.
   void StopRecording();
   // Ends the server (as if it crashed or was shut down).
@@ -82,6 +90,16 @@ private:
 
   NServerKind Kind = NServerKind::PulseAudio;
   std::string Dir;
+  // The watch of the recording's growth, for PlayedAt.
+  void Watch();
+  std::thread Watcher;
+  std::atomic<bool> Watching{false};
+  struct NArrival {
+    double Micros;        // when the recording had grown ...
+    size_t Before, After; // ... from Before to After samples
+  };
+  mutable std::mutex ArrivalLock;
+  std::vector<NArrival> Arrivals;
   pid_t Server = 0, Recorder = 0;
   std::vector<pid_t> Helpers; // PipeWire: session bus, daemon, session manager
 };

@@ -123,6 +123,8 @@ struct NDeviceRun {
   double JitterMicros = 0;
   uint64_t StallAt = 0, StallMicros = 0; // the device stops asking for a while
   uint32_t Corrections = 0;              // of the last run
+  double RatePpm = 0;
+  uint32_t HeardAfter = 0;
 
   struct NChangeAt {
     uint64_t Stamp;
@@ -148,9 +150,17 @@ struct NDeviceRun {
       out.Fill(samples.data() + pos, std::min(Buffer, total - pos), now);
     }
     Corrections = out.Corrections();
+    RatePpm = out.RatePpm();
+    HeardAfter = out.HeardAfter();
     return samples;
   }
 };
+
+// Latency of the last edge: heard at the device's clock against its stamp.
+double heardLatencyAtEnd(const std::vector<double> &crossings, const std::vector<double> &edges,
+                         uint64_t textStart, double factor) {
+  return 1e6 + crossings.back() * 1e6 / (Rate * factor) - double(textStart) - edges.back();
+}
 
 std::vector<NDeviceRun::NChangeAt> ParisChanges(uint64_t textStart, uint32_t unit) {
   std::vector<NDeviceRun::NChangeAt> changes = {{1100000, Pitch}, {1150000, 0}};
@@ -209,72 +219,110 @@ TEST(ToneOutput, MarksKeepTheirLengthWithJitteryRequestsAndADriftingDeviceClock)
   }
 }
 
-// Two minutes of "paris" words at 30 characters per minute on a device that
-// asks like a sound server (jittery, by up to 3 ms). On a device whose clock
-// matches the system clock the mapping never moves: every length is exact. On
-// one that is 200 ppm off (24 ms in two minutes), the mapping follows so that
-// the latency stays within the step it moves by, and it moves only in the
-// silences between characters.
-TEST(ToneOutput, ADriftingDeviceClockIsFollowedOnlyBetweenCharacters) {
-  const uint32_t unit = 105263;
+// Two minutes of "paris" words at 120 characters per minute on a device that
+// asks like a sound server (jittery, by up to 3 ms), its clock on the system's
+// or off by 100 ppm (a sink at 48,005 Hz) or 1000 ppm. The device's rate is
+// fitted and the timeline mapped to its samples at that rate: the latency stays
+// put (no step of milliseconds), and every mark and space lasts its ideal time
+// at the device's clock to 50 us (on the system's clock: to the sample), from
+// the first second where the nominal rate is that close, else once fitted.
+TEST(ToneOutput, ADriftingDeviceClockIsFollowedContinuously) {
+  const uint32_t unit = 26316;
   const uint64_t textStart = 1200000;
-  const int words = 22;
+  const int words = 90;
   std::vector<NDeviceRun::NChangeAt> changes = {{1100000, Pitch}, {1150000, 0}};
   std::vector<double> edges; // ideal, microseconds after textStart
   for (int w = 0; w < words; ++w)
     for (double e : ParisEdges(unit)) edges.push_back(e + 50.0 * w * unit);
   for (size_t i = 0; i < edges.size(); ++i)
     changes.push_back({textStart + uint64_t(edges[i]), uint16_t(i % 2 ? 0 : Pitch)});
-  for (double factor : {1.0, 1.0002, 0.9998}) {
+  for (double factor : {1.0, 1.0001, 0.999}) {
+    const std::string what = "factor " + std::to_string(factor);
     NDeviceRun device{441, factor, 3000};
     const uint32_t lead = ToneLeadMicros(Rate, 441);
-    size_t total = size_t((textStart - 1000000 + edges.back() + 500000) * Rate / 1e6);
+    size_t total = size_t((textStart - 1000000 + edges.back() + 500000) * Rate * factor / 1e6);
     auto keyed = device.Run(changes, unit, total, lead);
-    const uint32_t corrections = device.Corrections;
+    EXPECT_NEAR(device.RatePpm, (factor - 1) * 1e6, 5) << what;
     auto steady = device.Run({changes[0]}, unit, total, lead);
     auto crossings = HalfAmplitudeCrossings(keyed, steady);
     crossings.erase(crossings.begin());
-    ASSERT_EQ(crossings.size(), edges.size()) << factor;
-    const std::string what = "factor " + std::to_string(factor);
+    ASSERT_EQ(crossings.size(), edges.size()) << what;
+    // Before the rate is fitted the nominal one holds, close enough for 100 ppm.
+    const double exactFrom = factor == 0.999 ? 11e6 : 0;
     double firstLatency = 0;
     for (size_t i = 0; i < edges.size(); ++i) {
       // Heard at the device's clock, against the change's stamp.
       double heard = 1e6 + crossings[i] * 1e6 / (Rate * factor);
       double latency = heard - double(textStart) - edges[i];
       if (i == 0) firstLatency = latency;
-      EXPECT_NEAR(latency, firstLatency, 12000) << what << ", edge " << i;
-      if (i == 0) continue;
-      double units = std::round((edges[i] - edges[i - 1]) / unit);
-      double expected = (edges[i] - edges[i - 1]) * Rate / 1e6;
-      if (units < 3 || factor == 1.0) {
-        EXPECT_NEAR(crossings[i] - crossings[i - 1], expected, 1.0) << what << ", edge " << i;
-      }
+      EXPECT_NEAR(latency, firstLatency, factor == 0.999 ? 11000 : 1500) << what << ", edge " << i;
+      if (i == 0 || edges[i] < exactFrom) continue;
+      const double length = (crossings[i] - crossings[i - 1]) * 1e6 / (Rate * factor);
+      EXPECT_NEAR(length, edges[i] - edges[i - 1], factor == 1.0 ? 1e6 / Rate : 50)
+          << what << ", edge " << i;
     }
-    if (factor == 1.0) {
-      EXPECT_EQ(corrections, 0u);
-    } else {
-      EXPECT_GT(corrections, 0u) << what;
-    }
+    // Once fitted, the latency goes back to where it began.
+    EXPECT_NEAR(heardLatencyAtEnd(crossings, edges, textStart, factor), firstLatency, 2000) << what;
   }
 }
 
-TEST(ToneOutput, AfterTheDeviceStalledChangesGetTheirLatencyBack) {
+// A pause in the device's requests during a silence: the next character has
+// its latency back (the mapping is taken afresh at the first request after it).
+TEST(ToneOutput, AfterTheDeviceStalledInASilenceChangesGetTheirLatencyBack) {
   NDeviceRun device{256};
   device.StallAt = 1500000;
   device.StallMicros = 300000;
   const uint32_t latency = ToneLeadMicros(Rate, 256);
-  std::vector<NDeviceRun::NChangeAt> changes = {{1000000, Pitch}, {2000000, 0}};
+  std::vector<NDeviceRun::NChangeAt> changes = {{1000000, Pitch}, {1100000, 0}, {2000000, Pitch}};
   std::vector<uint64_t> times;
   size_t total = Rate * 2;
   auto keyed = device.Run(changes, 105263, total, latency, &times);
   auto steady = device.Run({changes[0]}, 105263, total, latency);
   auto crossings = HalfAmplitudeCrossings(keyed, steady);
-  ASSERT_EQ(crossings.size(), 1u);
-  // The first request after the stall anchors the stream afresh.
+  ASSERT_EQ(crossings.size(), 2u);
   size_t k = std::find_if(times.begin(), times.end(), [](uint64_t t) { return t >= 1800000; }) -
              times.begin();
   double expected = k * 256.0 + (2000000.0 + latency - double(times[k])) * Rate / 1e6;
-  EXPECT_NEAR(crossings[0], expected, 1.0);
+  EXPECT_NEAR(crossings[1], expected, 1.0);
+}
+
+// A device that plays its stream from its first request on (and, after its
+// requests paused, from the first one after the pause). The latency the stream
+// reports is the one a listener gets, when the first tone comes in time, when
+// it opened the device (made before its first request), and when it and its
+// end were made while the device's requests paused: the mark sounds late, with
+// its whole length, never as nothing.
+TEST(ToneOutput, TheReportedLatencyIsHeardAndLateMarksKeepTheirLength) {
+  const uint64_t unit = 105263;
+  struct {
+    const char *Name;
+    uint64_t On, StallAt, StallMicros;
+  } cases[] = {{"in time", 1200000, 0, 0},
+               {"opened by the tone", 960000, 0, 0},
+               {"made during a pause of the requests", 1520000, 1500000, 400000},
+               {"made before a pause", 1300000, 1400000, 200000}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.Name);
+    NDeviceRun device{512};
+    device.StallAt = c.StallAt;
+    device.StallMicros = c.StallMicros;
+    const uint32_t lead = ToneLeadMicros(Rate, 512);
+    // A dot, a unit's space and a dash (the steady tone starts with the dot).
+    std::vector<NDeviceRun::NChangeAt> changes = {
+        {c.On, Pitch}, {c.On + unit, 0}, {c.On + 2 * unit, Pitch}, {c.On + 5 * unit, 0}};
+    const size_t total = Rate * 3;
+    auto keyed = device.Run(changes, unit, total, lead);
+    auto steady = device.Run({{changes[0]}}, unit, total, lead);
+    auto crossings = HalfAmplitudeCrossings(keyed, steady);
+    ASSERT_EQ(crossings.size(), 3u);
+    EXPECT_NEAR(crossings[1] - crossings[0], double(unit) * Rate / 1e6, 1.0);
+    EXPECT_NEAR(crossings[2] - crossings[1], 3.0 * unit * Rate / 1e6, 1.0);
+    // Played from the first request at 1 s, later by the pause after it.
+    double played = 1e6 + crossings[0] * 1e6 / Rate;
+    if (c.StallMicros && played > double(c.StallAt)) played += double(c.StallMicros);
+    EXPECT_NEAR(played - double(c.On + unit), device.HeardAfter, 1e6 / Rate + 1);
+    EXPECT_GE(device.HeardAfter, lead);
+  }
 }
 
 TEST(ToneOutput, AChangeThatComesTooLateSoundsAtOnceButAFirstOneMovesTheMapping) {
