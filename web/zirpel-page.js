@@ -13,6 +13,32 @@ var Module = (() => {
   const MaxTextBytes = 4 * 1024 * 1024;
 
   const $ = id => document.getElementById(id);
+
+  // --- language ---
+  // The one chosen in the selector beside the canvas (in the address, kept in the
+  // browser's storage), else the browser's first:
+  // German for de, English for every other (as the program does on the desktop).
+  const LanguageKey = 'zirpel-language';
+  function chosenLanguage() {
+    const asked = new URLSearchParams(location.search).get('lang');
+    if (asked === 'de' || asked === 'en') return asked;
+    try {
+      const kept = localStorage.getItem(LanguageKey);
+      if (kept === 'de' || kept === 'en') return kept;
+    } catch (e) { /* no storage: the browser's language */ }
+    const first = (navigator.languages && navigator.languages[0]) || navigator.language || 'de';
+    return first.toLowerCase().startsWith('de') ? 'de' : 'en';
+  }
+  const language = chosenLanguage();
+  const L = (de, en) => (language === 'en' ? en : de);
+  document.documentElement.lang = language;
+  const PageTexts = {  // the page's own texts in English, by element
+    'start-button': 'Click to start (with sound)', drop: 'Drop texts here', fullscreen: 'Full screen',
+    export: 'Export statistics', import: 'Import statistics', texts: 'Add texts',
+    'language-label': 'Language',
+  };
+  if (language === 'en')
+    for (const id in PageTexts) document.getElementById(id).textContent = PageTexts[id];
   const canvas = $('canvas'), screen = $('screen'), start = $('start'), startButton = $('start-button');
   const message = $('message');
   const context2d = canvas.getContext('2d');
@@ -80,7 +106,8 @@ var Module = (() => {
     canvas.focus();
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || !Module._zirpel_audio_start) {
-      tell('Dieser Browser gibt keinen Ton aus: Zirpel l\u00e4uft ohne Ton.', true);
+      tell(L('Dieser Browser gibt keinen Ton aus: Zirpel l\u00e4uft ohne Ton.',
+             'This browser gives no sound: Zirpel runs without sound.'), true);
       return;
     }
     const audio = new Context({ latencyHint: 'interactive' });
@@ -111,8 +138,10 @@ var Module = (() => {
     if (storageTold) return;
     storageTold = true;
     const warning = $('warning');
-    warning.textContent = 'Dieser Browser bewahrt keine Dateien auf: die Statistik geht beim ' +
-      'Schlie\u00dfen verloren. Mit \u201eStatistik exportieren\u201c l\u00e4sst sie sich sichern.';
+    warning.textContent = L('Dieser Browser bewahrt keine Dateien auf: die Statistik geht beim ' +
+      'Schlie\u00dfen verloren. Mit \u201eStatistik exportieren\u201c l\u00e4sst sie sich sichern.',
+      'This browser keeps no files: the statistics are lost when the page is closed. ' +
+      '\u201cExport statistics\u201d saves them.');
     warning.hidden = false;
   }
 
@@ -212,11 +241,12 @@ var Module = (() => {
     try {
       bytes = FS.readFile(StatsPath);
     } catch (e) {
-      tell('Es gibt noch keine Statistik zum Exportieren.', true);
+      tell(L('Es gibt noch keine Statistik zum Exportieren.', 'There are no statistics to export yet.'),
+           true);
       return;
     }
     download(bytes, StatsName);
-    tell(StatsName + ' exportiert (' + bytes.length + ' Bytes).');
+    tell(StatsName + L(' exportiert (', ' exported (') + bytes.length + ' Bytes).');
   }
   $('export').addEventListener('click', exportStatistics);
 
@@ -225,14 +255,18 @@ var Module = (() => {
   // sound and kept as ZIRPEL.BAK when the statistics are saved next.
   function importStatistics(file) {
     if (file.size > MaxStatsBytes) {
-      tell('\u201e' + file.name + '\u201c ist mit ' + file.size + ' Bytes viel zu gro\u00df ' +
-           'f\u00fcr eine Statistik und wurde nicht \u00fcbernommen.', true);
+      tell(L('\u201e' + file.name + '\u201c ist mit ' + file.size + ' Bytes viel zu gro\u00df ' +
+             'f\u00fcr eine Statistik und wurde nicht \u00fcbernommen.',
+             '\u201c' + file.name + '\u201d, ' + file.size + ' bytes, is far too large for ' +
+             'statistics and was not taken.'), true);
       return;
     }
     let exists = true;
     try { FS.stat(StatsPath); } catch (e) { exists = false; }
-    if (exists && !window.confirm('Die Statistik in diesem Browser wird durch \u201e' +
-                                  file.name + '\u201c ersetzt. Weiter?'))
+    if (exists && !window.confirm(L('Die Statistik in diesem Browser wird durch \u201e' + file.name +
+                                    '\u201c ersetzt. Weiter?',
+                                    'The statistics in this browser will be replaced by \u201c' +
+                                    file.name + '\u201d. Go on?')))
       return;
     file.arrayBuffer().then(data => {
       leaving = true;
@@ -255,9 +289,11 @@ var Module = (() => {
     const finish = () => {
       if (--pending > 0) return;
       flush();
-      let text = taken.length ? taken.length + (taken.length === 1 ? ' Text' : ' Texte') +
-                 ' im Ordner \u201eTexte\u201c: ' + taken.join(', ') + '.' : '';
-      if (refused.length) text += ' Zu gro\u00df (mehr als 4 MB): ' + refused.join(', ') + '.';
+      let text = taken.length ? taken.length + (taken.length === 1 ? L(' Text', ' text') :
+                 L(' Texte', ' texts')) + L(' im Ordner \u201eTexte\u201c: ',
+                 ' in the folder \u201cTexte\u201d: ') + taken.join(', ') + '.' : '';
+      if (refused.length)
+        text += L(' Zu gro\u00df (mehr als 4 MB): ', ' Too large (over 4 MB): ') + refused.join(', ') + '.';
       tell(text.trim(), refused.length > 0);
     };
     for (const file of files) {
@@ -294,10 +330,25 @@ var Module = (() => {
     if (e.dataTransfer.files.length) addTexts(Array.from(e.dataTransfer.files));
   });
 
+  // Another language: the program starts again in it (its statistics saved first).
+  const languageSelect = $('language');
+  languageSelect.value = language;
+  languageSelect.addEventListener('change', () => {
+    try { localStorage.setItem(LanguageKey, languageSelect.value); } catch (e) { /* this page only */ }
+    const again = () => {
+      const url = new URL(location.href);
+      url.searchParams.set('lang', languageSelect.value);
+      location.replace(url);
+    };
+    if (running) saveNow(again, true);
+    else again();
+  });
+
   // --- the program ---
   const errors = [];
   return {
     canvas,
+    arguments: ['--language', language],
     preRun: [mountStorage],
     print: text => console.log(text),
     printErr: text => {
@@ -316,7 +367,7 @@ var Module = (() => {
       flush(() => saved.splice(0).forEach(f => f()));
       started = true;
       start.hidden = false;
-      startButton.textContent = 'Zirpel ist beendet. Neu starten';
+      startButton.textContent = L('Zirpel ist beendet. Neu starten', 'Zirpel has ended. Start again');
       startButton.onclick = () => location.reload();
     },
     zirpelIdle() {

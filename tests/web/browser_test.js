@@ -587,9 +587,62 @@ async function noStorage(browser, url, downloads) {
   }
 }
 
+// The page in the browser's language: English for an English browser, with the
+// program's texts from its catalogue; the selector starts it again in German with
+// the same statistics, byte for byte.
+async function languages(browser, url) {
+  const page = await browser.newPage();
+  await page.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: `Object.defineProperty(navigator, 'languages', { get: () => ['en-GB', 'de'] });` });
+  const t = new Trainer(page);
+  await t.open(url);
+  const look = () => page.evaluate(`({ lang: document.documentElement.lang,
+    start: document.getElementById('start-button').textContent,
+    exportText: document.getElementById('export').textContent,
+    chosen: document.getElementById('language').value })`);
+  const english = await look();
+  check(english.lang === 'en' && english.start.startsWith('Click to start') &&
+        english.exportText === 'Export statistics' && english.chosen === 'en',
+        'an English browser gets the English page: ' + JSON.stringify(english));
+  await startAndLook(t);
+  // The main menu's box: its width follows its longest entry.
+  const menuWidth = async () => {
+    await t.move(60, 40);
+    await sleep(100);
+    await t.snap('desktop');
+    await t.press(60, 40, 'right');
+    const box = await t.waitFrame('desktop', false, 'the main menu');
+    await t.move(300, 190, 2);
+    await t.release(300, 190, 'right');
+    await t.move(60, 40);
+    await t.waitFrame('desktop', true, 'the menu left without a choice');
+    return box.x2 - box.x1 + 1;
+  };
+  const englishMenu = await menuWidth();
+  await page.evaluate('__t.flushed()');
+  const before = await t.stored('/zirpel/ZIRPEL.STS');
+  const reloaded = page.event('Page.loadEventFired');
+  await page.evaluate(`(() => { const s = document.getElementById('language');
+    s.value = 'de'; s.dispatchEvent(new Event('change')); })()`);
+  await reloaded;
+  await t.open(null);
+  const german = await look();
+  check(german.lang === 'de' && german.start.startsWith('Zum Starten') && german.chosen === 'de',
+        'the selector gives the German page: ' + JSON.stringify(german));
+  await startAndLook(t);
+  const germanMenu = await menuWidth();
+  check(englishMenu !== germanMenu, `the menu's texts changed with the language (${englishMenu} pixels wide in both)`);
+  const after = await t.stored('/zirpel/ZIRPEL.STS');
+  check(before && after && before.length === after.length && before.every((b, i) => b === after[i]),
+        'the statistics file is the same in both languages');
+  check(page.errors.length === 0, 'errors on the page: ' + page.errors.join('; '));
+  await browser.send('Target.closeTarget', { targetId: page.targetId });
+}
+
 async function main() {
   const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // The program's own language; an English browser is a step of its own.
+  const url = `http://127.0.0.1:${server.address().port}/?lang=de`;
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpel-downloads-'));
   const browser = Browser.launch();
   // However the page hangs, the browser does not outlive the test.
@@ -614,6 +667,7 @@ async function main() {
       ['full screen, Programmende', () => fullScreenAndEnd(t)],
       ['storage denied', () => noStorage(browser, url, downloads)],
       ['every way of ending', () => endings(url)],
+      ['the browser\'s language and the selector', () => languages(browser, url.replace('?lang=de', ''))],
     ];
     for (const [name, step] of steps) {
       process.stdout.write(name + '\n');
