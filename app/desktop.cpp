@@ -12,6 +12,7 @@
 #include "training/texttraining.h"
 
 #include "platform/platform.h"
+#include "support/mouse.h"
 
 #include <memory>
 
@@ -20,7 +21,8 @@ NMainDesktop::NMainDesktop() : NDesktop(14) {
   Colour2 = 7;
 }
 
-void NMainDesktop::RightClick() {
+// The main menu's entries, top to bottom.
+static NMenuItem *MainMenu() {
   NMenuItem *items = NewMenuItem(Tr("Programmende"), cmQuit, nullptr);
   items = NewMenuItem(Tr("Info"), cmInfo, items);
   items = NewMenuItem(Tr("Statistik"), cmStatistics, items);
@@ -28,7 +30,20 @@ void NMainDesktop::RightClick() {
   items = NewMenuItem(Tr("Text üben"), cmTextPractice, items);
   items = NewMenuItem(Tr("Zufällige Gruppen"), cmRandomGroups, items);
   items = NewMenuItem(Tr("Gedächtnistraining"), cmMemoryTraining, items);
-  RunCommand(PopupMenu(items));
+  return items;
+}
+
+void NMainDesktop::RightClick() {
+  RunCommand(PopupMenu(MainMenu()));
+}
+
+void NMainDesktop::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evKey && (data == kbF10 || data == kbMenu) && DeliveringLoop() == this) {
+    bool atPointer = MouseInView() && !ChildAt(MouseX, MouseY);
+    RunCommand(PopupMenuByKeys(MainMenu(), atPointer ? MouseX : 0, atPointer ? MouseY : 0));
+  } else {
+    NDesktop::HandleEvent(kind, data);
+  }
 }
 
 void NMainDesktop::RunCommand(uint16_t code) {

@@ -25,6 +25,10 @@ public:
   NMainDesktop();
   // Shows the main menu at the pointer and carries out the chosen entry.
   void RightClick() override;
+  // F10 and the Menu key, when no window used them and the desktop's own loop
+  // runs (not a training run's), open the main menu by key: at the pointer when
+  // it is over the desktop's free area, else at the top left corner.
+  void HandleEvent(uint16_t kind, uint16_t data) override;
   // Carries out one entry of the main menu (0: nothing chosen).
   void RunCommand(uint16_t code);
   // The desktop's loop; tells the user once when there is no sound output.

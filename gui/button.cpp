@@ -2,11 +2,14 @@
 
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "gui/keyboard.h"
 #include "gui/toolkit.h"
+#include "platform/platform.h"
 #include "support/mouse.h"
 
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,21 @@ void NButton::HandleEvent(uint16_t kind, uint16_t data) {
   }
 }
 
+uint8_t NButton::TabStop() const {
+  return tsStop;
+}
+
+bool NButton::KeyAction(uint16_t key) {
+  if (key != kbSpace && key != kbEnter) return false;
+  PressButton(this);
+  return true;
+}
+
+// Dotted, inside the bevel and around the caption.
+void NButton::DrawFocusMark() {
+  DrawRect(3, 3, int16_t(Bounds.Width() - 4), int16_t(Bounds.Height() - 4), 5, 0);
+}
+
 // --- NLabel ---
 
 NLabel::NLabel(int16_t x, int16_t y, const std::string &text, uint16_t font)
@@ -141,6 +159,23 @@ void NCheckBox::HandleEvent(uint16_t kind, uint16_t data) {
   }
 }
 
+uint8_t NCheckBox::TabStop() const {
+  return tsStop;
+}
+
+bool NCheckBox::KeyAction(uint16_t key) {
+  if (key != kbSpace) return false;
+  Marked = !Marked;
+  State |= sfRedraw;
+  Owner->HandleEvent(evNotify, Command);
+  return true;
+}
+
+// A dotted line under the glyph and the text.
+void NCheckBox::DrawFocusMark() {
+  DrawHLine(0, int16_t(Bounds.Height() - 1), int16_t(Bounds.Width() - 1), 5, 0);
+}
+
 // --- NRadioButton ---
 
 NRadioButton::NRadioButton(const NRect &bounds, int16_t glyphX, int16_t glyphY, uint16_t command)
@@ -150,10 +185,42 @@ NRadioButton::NRadioButton(const NRect &bounds, int16_t glyphX, int16_t glyphY, 
 }
 
 void NRadioButton::HandleEvent(uint16_t kind, uint16_t data) {
-  if (!(kind == evMouse && (data & mbLeftDown) && MouseInView())) {
+  if (kind == evMouse && (data & mbLeftDown) && MouseInView())
+    Choose();
+  else
     NView::HandleEvent(kind, data);
-    return;
+}
+
+uint8_t NRadioButton::TabStop() const {
+  if (Marked) return tsStop;
+  if (RadioIndex(Owner) != 0) return 0;
+  for (const NView *v = Owner->Children; v; v = v->Next)
+    if (IsGroupMember(v)) return v == this ? tsStop : 0;
+  return 0;
+}
+
+bool NRadioButton::KeyAction(uint16_t key) {
+  bool back = key == kbUp || key == kbLeft;
+  if (key == kbSpace) {
+    Choose();
+    return true;
   }
+  if (!back && key != kbDown && key != kbRight) return false;
+  // The group's enabled members in list order, this one among them.
+  std::vector<NRadioButton *> group;
+  for (NView *v = Owner->Children; v; v = v->Next)
+    if (IsGroupMember(v) && ((v->State & sfEnabled) || v == this))
+      group.push_back(static_cast<NRadioButton *>(v));
+  size_t i = size_t(std::find(group.begin(), group.end(), this) - group.begin());
+  size_t n = group.size();
+  if (i == n) return false; // not of the plain class: no group
+  NRadioButton *next = group[(i + (back ? n - 1 : 1)) % n];
+  State |= sfRedraw;
+  next->Choose();
+  return true;
+}
+
+void NRadioButton::Choose() {
   Focus();
   if (Marked) return;
   // The group of a pressed button is its siblings of exactly its own class.

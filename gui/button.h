@@ -15,6 +15,10 @@ public:
   NButton(int16_t x, int16_t y, const std::string &caption, uint16_t command);
   void Draw() override;
   void HandleEvent(uint16_t kind, uint16_t data) override;
+  // With the keyboard's focus, Space and Enter press the button.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
+  void DrawFocusMark() override;
 
   uint16_t Command;
   bool Pressed = false;
@@ -46,6 +50,10 @@ public:
   NCheckBox(const NRect &bounds, int16_t glyphX, int16_t glyphY, uint16_t command);
   void Draw() override;
   void HandleEvent(uint16_t kind, uint16_t data) override;
+  // With the keyboard's focus, Space toggles the box as a click does.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
+  void DrawFocusMark() override;
 
   uint16_t Command;
   bool Marked = false;
@@ -62,6 +70,14 @@ class NRadioButton : public NCheckBox {
 public:
   NRadioButton(const NRect &bounds, int16_t glyphX, int16_t glyphY, uint16_t command);
   void HandleEvent(uint16_t kind, uint16_t data) override;
+  // A group is one stop: its marked button (the first one while none is marked).
+  // Space marks the focused button; the arrows mark and focus the previous or
+  // next enabled one of the group, as a click on it does.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
+  // Focuses and marks the button, clearing the others of its group; the owner is
+  // told when the mark moved.
+  void Choose();
 };
 
 // Layout flags of the labelled controls.

@@ -5,6 +5,7 @@
 #include "gfx/graphics.h"
 #include "gui/button.h"
 #include "gui/inputline.h"
+#include "gui/keyboard.h"
 #include "gui/listbox.h"
 #include "gui/msgbox.h"
 #include "gui/scrollbar.h"
@@ -296,6 +297,36 @@ void NDirTree::Draw() {
   }
 }
 
+int32_t NDirTree::ShownLine() const {
+  const std::string current = PathLastName(DirVar);
+  for (size_t i = 0; i < DirEntries.size(); ++i)
+    if (DirEntries[i].Level == CurrentDepth && DirEntries[i].Name == current) return int32_t(i);
+  return -1;
+}
+
+uint8_t NDirTree::TabStop() const {
+  return tsStop;
+}
+
+bool NDirTree::KeyAction(uint16_t key) {
+  if (key != kbUp && key != kbDown) return false;
+  const int32_t line = ShownLine() + (key == kbUp ? -1 : 1);
+  if (ShownLine() < 0 || line < 0 || line >= int32_t(DirEntries.size())) return true;
+  ChangeDir(LinePath(size_t(line)));
+  // The shown directory's line stays in view.
+  const int32_t shown = ShownLine();
+  if (shown >= 0 && shown < TopLine) TopLine = int16_t(shown);
+  if (shown >= TopLine + VisibleLines - 1) TopLine = int16_t(shown - VisibleLines + 2);
+  TreeScrollBar->Position = TopLine;
+  State |= sfRedraw;
+  if (Owner) Owner->HandleEvent(evNotify, NotifyCode);
+  return true;
+}
+
+void NDirTree::DrawFocusMark() {
+  DrawDottedFrame(this, Colour);
+}
+
 void NDirTree::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evNotify && data == TreeScrolled) {
     TopLine = TreeScrollBar->Position;
@@ -328,6 +359,7 @@ NFileDialog::NFileDialog(std::string &dir, const std::string &title)
   if (FileFilters && FileFilters->Count() > 0) FilterText = FileFilters->StringAt(0);
 
   NameLine = new NInputLine(MakeRect(5, 25, 135, 39), 255, &FileName, true, NameLineCode);
+  NameLine->EnterPressesDefault = true; // the name typed: "OK"
   Insert(NameLine);
   FileListBox = new NListBox(MakeRect(5, 40, 135, int16_t(h - 30)), nullptr, FileListCode);
   FileListBox->GrowMode = gmStretchX | gmStretchY | gmFollowBottom;
@@ -349,6 +381,8 @@ NFileDialog::NFileDialog(std::string &dir, const std::string &title)
   ok->GrowMode = cancel->GrowMode = gmFollowRight | gmFollowBottom;
   Insert(ok);
   Insert(cancel);
+  DefaultButton = ok;
+  CancelButton = cancel;
   // The name line keeps the keys.
   NameLine->Focus();
   ShowDir();
@@ -419,15 +453,23 @@ void NFileDialog::HandleEvent(uint16_t kind, uint16_t data) {
       FileName = FileList->StringAt(ChosenIndex);
       NameLine->CursorPos = FileName.size();
       NameLine->State |= sfRedraw;
+      NameWasEmpty = FileName.empty();
     } else if (data == DirTreeCode) {
       FillFileList();
       ShowDir();
     } else if (data == FilterCode) {
       FillFileList();
     }
+  } else if (kind == evKey && data == kbBackspace && NameWasEmpty) {
+    if (DirVar != "/") {
+      DirTree->ChangeDir(PathPrefix(DirVar, int16_t(PathDepth(DirVar) - 1)));
+      DirTree->State |= sfRedraw;
+      HandleEvent(evNotify, DirTreeCode);
+    }
   } else {
     NWindow::HandleEvent(kind, data);
   }
+  if (kind == evKey) NameWasEmpty = FileName.empty();
 }
 
 void RunFileDialog(std::string &result, std::string &dir, const std::string &title) {

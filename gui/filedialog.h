@@ -68,6 +68,13 @@ public:
   // NotifyCode); the scroll bar moves the lines.
   void HandleEvent(uint16_t kind, uint16_t data) override;
   void SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) override;
+  // With the keyboard's focus, Up and Down show the directory of the line above or
+  // below the shown one, as a click on it does.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
+  void DrawFocusMark() override;
+  // The line of the shown directory, -1 when there is none.
+  int32_t ShownLine() const;
 
   // Shows path (absolute, no trailing "/" unless it is "/"); one that cannot be read
   // gives "I/O Error" and leaves the directory as it was.
@@ -93,6 +100,7 @@ public:
   // Fills the screen; dir (absolute) stays the caller's and follows the tree.
   NFileDialog(std::string &dir, const std::string &title);
   ~NFileDialog() override;
+  // Backspace while the name line is empty shows the parent directory.
   void HandleEvent(uint16_t kind, uint16_t data) override;
 
   // Lists the files of DirVar that match FilterText (its part before the first ";").
@@ -112,6 +120,7 @@ public:
   std::string FileName;                  // CP437, as shown and typed
   std::string FilterText;
   std::string &DirVar;
+  bool NameWasEmpty = true; // FileName before the key now handled
 
 private:
   void ShowDir();

@@ -3,6 +3,7 @@
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "gui/keyboard.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "support/mouse.h"
@@ -87,6 +88,10 @@ void NInputLine::HandleEvent(uint16_t kind, uint16_t data) {
   }
   }
   NView::HandleEvent(kind, data);
+}
+
+uint8_t NInputLine::TabStop() const {
+  return Text ? tsStop : 0;
 }
 
 void NInputLine::Focus() {

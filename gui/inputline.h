@@ -19,6 +19,8 @@ public:
   void HandleEvent(uint16_t kind, uint16_t data) override;
   void Focus() override;
   void Unfocus() override;
+  // A stop when it has a string to edit; its cursor marks the focus.
+  uint8_t TabStop() const override;
 
   uint16_t Command;
   std::string *Text;
@@ -30,6 +32,9 @@ public:
   bool CursorShown = false;
   bool Framed;
   uint8_t TextY; // top row of the 10-pixel text band
+  // Enter here goes on to press the window's default button (after the owner was
+  // told). Off, Enter only tells the owner, as the line always did.
+  bool EnterPressesDefault = false;
 
 private:
   int16_t CursorOffset() const; // pixel offset of the cursor in the text

@@ -5,6 +5,7 @@
 #include "gfx/graphics.h"
 #include "gfx/sprite.h"
 #include "gui/inputline.h"
+#include "gui/keyboard.h"
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
 #include "gui/window.h"
@@ -59,6 +60,38 @@ int16_t RowAt(int16_t top, int16_t topIndex, int16_t count) {
   return std::max<int16_t>(0, std::min<int16_t>(int16_t(count - 1), row));
 }
 
+// The index a list key moves the highlight to, from selected (-1: none) among count
+// items of which page rows are shown at a time; -1 when the key moves nothing.
+int16_t RowAfterKey(uint16_t key, int16_t selected, int16_t count, int16_t page) {
+  int16_t last = int16_t(count - 1);
+  int32_t row;
+  switch (key) {
+  case kbUp: row = selected < 0 ? 0 : selected - 1; break;
+  case kbDown: row = selected + 1; break;
+  case kbPageUp: row = selected - std::max<int16_t>(1, int16_t(page - 1)); break;
+  case kbPageDown:
+    row = std::max<int16_t>(selected, 0) + std::max<int16_t>(1, int16_t(page - 1));
+    break;
+  case kbHome: row = 0; break;
+  case kbEnd: row = last; break;
+  default: return -1;
+  }
+  return int16_t(std::clamp<int32_t>(row, 0, std::max<int16_t>(last, 0)));
+}
+
+// Moves top so that row lies among the page rows shown from it.
+int16_t TopShowing(int16_t row, int16_t top, int16_t page) {
+  if (row < top) return row;
+  if (row >= top + page) return int16_t(row - page + 1);
+  return top;
+}
+
+// Rows wholly inside a list of that height (the last of VisibleRows may be cut by
+// the frame).
+int16_t WholeRows(int16_t height) {
+  return std::max<int16_t>(1, int16_t((height - 2) / ListRowHeight));
+}
+
 } // namespace
 
 // --- NListBox ---
@@ -96,6 +129,28 @@ void NListBox::HandleEvent(uint16_t kind, uint16_t data) {
   } else {
     NView::HandleEvent(kind, data);
   }
+}
+
+uint8_t NListBox::TabStop() const {
+  return tsStop;
+}
+
+bool NListBox::KeyAction(uint16_t key) {
+  FitToItems();
+  int16_t page = WholeRows(Bounds.Height());
+  int16_t row = RowAfterKey(key, Selected, Count(), page);
+  if (row < 0) return false;
+  if (Count() == 0) return true;
+  Selected = row;
+  TopIndex = TopShowing(row, TopIndex, page);
+  ScrollBar->Position = TopIndex;
+  State |= sfRedraw;
+  if (Owner) Owner->HandleEvent(evNotify, Command);
+  return true;
+}
+
+void NListBox::DrawFocusMark() {
+  DrawDottedFrame(this, Colour);
 }
 
 void NListBox::SetItems(NCollection *items) {
@@ -176,6 +231,18 @@ void NPopupList::HandleInput(uint16_t kind, uint16_t data) {
       ArrowHeld = 0;
     return;
   }
+  if (kind == evKey) {
+    if (data == kbEnter || data == kbEscape) {
+      if (data == kbEscape) Selected = -1;
+      State |= sfEndModal;
+    } else if (int16_t row = RowAfterKey(data, Selected, Count(), WholeRows(Bounds.Height()));
+               row >= 0 && Count() > 0) {
+      Selected = row;
+      TopIndex = TopShowing(row, TopIndex, WholeRows(Bounds.Height()));
+      State |= sfRedraw;
+    }
+    return;
+  }
   if (kind != evMouse) {
     NView::HandleEvent(kind, data);
     return;
@@ -250,16 +317,37 @@ NRect NComboBox::ListBounds() const {
   return MakeRect(c.ClipX1, int16_t(y1), c.ClipX2, int16_t(y2));
 }
 
+void NComboBox::DropDown(bool byKeys) {
+  auto popup = std::make_unique<NPopupList>(ListBounds(), Items);
+  if (byKeys) {
+    popup->Selected = 0;
+    for (int16_t i = 0; i < ItemCount(Items); ++i)
+      if (Items->StringAt(i) == *Text) popup->Selected = i;
+    popup->TopIndex = TopShowing(popup->Selected, 0, WholeRows(popup->Bounds.Height()));
+    if (popup->ScrollBar) popup->ScrollBar->Position = popup->TopIndex;
+  }
+  popup->Execute();
+  if (popup->Selected != -1) *Text = Items->StringAt(popup->Selected).substr(0, 255);
+  popup.reset();
+  InputLine->CursorPos = 0;
+  InputLine->State |= sfRedraw;
+  if (Owner) Owner->HandleEvent(evNotify, Command);
+}
+
+uint8_t NComboBox::TabStop() const {
+  return tsStop;
+}
+
+bool NComboBox::KeyAction(uint16_t key) {
+  if (key != kbDown && key != kbF4) return false;
+  if (ItemCount(Items) > 0) DropDown(true);
+  return true;
+}
+
 void NComboBox::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evCommand && data == cmDropDown && ItemCount(Items) > 0) {
     // The arrow sends its code at the press: the list runs while the button is held.
-    auto popup = std::make_unique<NPopupList>(ListBounds(), Items);
-    popup->Execute();
-    if (popup->Selected != -1) *Text = Items->StringAt(popup->Selected).substr(0, 255);
-    popup.reset();
-    InputLine->CursorPos = 0;
-    InputLine->State |= sfRedraw;
-    if (Owner) Owner->HandleEvent(evNotify, Command);
+    DropDown(false);
   } else if (kind == evNotify && data == LineEdited) {
     if (Owner) Owner->HandleEvent(evNotify, Command);
   } else {

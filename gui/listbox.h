@@ -29,6 +29,11 @@ public:
   // Takes a new or changed collection; the scroll position and the selection are
   // kept within it.
   void SetItems(NCollection *items);
+  // With the keyboard's focus, Up, Down, Page Up, Page Down, Home and End select
+  // a row, scrolled into view, and tell the owner as a press on it does.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
+  void DrawFocusMark() override;
   // The number of items the collection holds now. The collection may change
   // behind the list's back (another list over it, or its owner); every paint and
   // every event fits the rows, the selection and the bar to it first.
@@ -57,7 +62,9 @@ public:
   // scrolls; the left button's release ends the loop. With the button held on the
   // scroll bar, its arrows scroll a row a clock tick and its track puts the rows
   // where the thumb under the pointer shows; a release there keeps the list open
-  // (a row is then chosen by a click on it).
+  // (a row is then chosen by a click on it). Up, Down, Page Up, Page Down, Home
+  // and End move the highlight, Enter ends the loop, Escape too with nothing
+  // chosen.
   void HandleEvent(uint16_t kind, uint16_t data) override;
   // Saves the screen under the list, runs until the release, puts the screen back.
   // Selected then holds the chosen index or -1.
@@ -93,6 +100,12 @@ public:
   // top row, tall enough for every item, moved up (or, near the top, cut) until it
   // ends above the screen's bottom.
   NRect ListBounds() const;
+  // Runs the drop-down list and takes the row chosen there; byKeys: opened by key,
+  // with the row of the present text (or the first) highlighted.
+  void DropDown(bool byKeys);
+  // With the keyboard's focus, Down and F4 open the list.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
 
   uint16_t Command;
   NCollection *Items;

@@ -51,20 +51,53 @@ void NMenuBox::Draw() {
   FillRect(3, 3, w - 4, h - 4, SolidFill, FaceColour);
 }
 
-void NMenuBox::HandleEvent(uint16_t kind, uint16_t data) {
-  if (kind != evMouse) return;
-  if (data & mbMoved) {
-    if (NView *e = ChildAt(MouseX, MouseY))
-      e->Focus();
-    else if (Current)
-      Current->Unfocus();
+// Frames the entry under the pointer, or none.
+static void FrameAtPointer(NMenuBox *box) {
+  if (NView *e = box->ChildAt(MouseX, MouseY))
+    e->Focus();
+  else if (box->Current)
+    box->Current->Unfocus();
+}
+
+static void MenuKey(NMenuBox *box, uint16_t key) {
+  NView *first = box->Children, *last = box->LastChild();
+  NView *c = box->Current;
+  switch (key) {
+  case kbDown: c = c && c->Next ? c->Next : first; break;
+  case kbUp: c = c && c->Prev ? c->Prev : last; break;
+  case kbHome: c = first; break;
+  case kbEnd: c = last; break;
+  case kbEnter:
+    if (c) box->State |= sfEndModal;
+    return;
+  case kbEscape:
+    if (c) c->Unfocus();
+    box->State |= sfEndModal;
+    return;
+  default:
+    if (key < '1' || key > '9') return;
+    c = first;
+    for (int i = '1'; c && i < key; ++i) c = c->Next;
+    if (!c) return;
+    box->State |= sfEndModal;
+    break;
   }
+  if (c) c->Focus();
+}
+
+void NMenuBox::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evKey) MenuKey(this, data);
+  if (kind != evMouse) return;
+  if (data & mbMoved) FrameAtPointer(this);
   if (data & mbRightUp) State |= sfEndModal;
+  if (ByKeys && (data & mbLeftUp)) {
+    FrameAtPointer(this);
+    State |= sfEndModal;
+  }
 }
 
 uint16_t NMenuBox::Execute() {
-  // Mouse only, no timer events. Keys typed meanwhile are taken and dropped: they
-  // have no effect, and a waiting key would keep the loop from ever idling.
+  // Mouse and keys, no timer events.
   NModalScope scope(this);
   if (!scope.Entered) return 0;
   ExecuteOnSavedScreen(Bounds, [this] {
@@ -73,6 +106,7 @@ uint16_t NMenuBox::Execute() {
       PollMouse();
       if (MouseEvent) Deliver(evMouse, MouseEvent);
       PollKey();
+      if (LastKey && !(State & sfEndModal)) Deliver(evKey, LastKey);
       FinishPass(MouseEvent != 0 || LastKey != 0);
     }
   });
@@ -90,6 +124,10 @@ NMenuItem *NewMenuItem(const std::string &text, uint16_t command, NMenuItem *nex
 }
 
 NRect LayoutMenu(NMenuItem *first) {
+  return LayoutMenuAt(first, MouseX, MouseY);
+}
+
+NRect LayoutMenuAt(NMenuItem *first, int16_t px, int16_t py) {
   int16_t w = 0;
   for (NView *e = first; e; e = e->Next) w = std::max(w, e->Bounds.Width());
   // Stack the entries from y = 5, all of the same width.
@@ -101,23 +139,34 @@ NRect LayoutMenu(NMenuItem *first) {
   }
   int16_t boxW = int16_t(w + 10), boxH = int16_t(y + 5);
 
-  // Open at the pointer; flip above or to the left of it where the box would reach
+  // Open at the point; flip above or to the left of it where the box would reach
   // the bottom or right edge of the screen.
-  int16_t top = MouseY, left = MouseX;
-  if (MouseY + boxH >= ScreenHeight) top = int16_t(std::max(0, MouseY + 1 - boxH));
-  if (MouseX + boxW >= ScreenWidth) left = int16_t(std::max(0, MouseX + 1 - boxW));
+  int16_t top = py, left = px;
+  if (py + boxH >= ScreenHeight) top = int16_t(std::max(0, py + 1 - boxH));
+  if (px + boxW >= ScreenWidth) left = int16_t(std::max(0, px + 1 - boxW));
   return MakeRect(left, top, int16_t(left + boxW), int16_t(top + boxH));
 }
 
-uint16_t PopupMenu(NMenuItem *first) {
-  auto *box = new NMenuBox(LayoutMenu(first));
+// Runs the menu of the chain in a box over r; byKeys: opened by key, the first
+// entry framed.
+static uint16_t RunMenu(NMenuItem *first, const NRect &r, bool byKeys) {
+  auto *box = new NMenuBox(r);
   for (NView *e = first; e; e = e->Next) e->Owner = box;
   box->Children = first;
+  box->ByKeys = byKeys;
+  if (byKeys && first) box->Current = first;
   box->Execute();
   uint16_t result = 0;
   // Ending the program while the menu is open chooses nothing.
-  if (box->Current && !Platform->QuitRequested())
-    result = static_cast<NMenuItem *>(box->Current)->Command;
+  if (box->Current && !EndRequested()) result = static_cast<NMenuItem *>(box->Current)->Command;
   delete box;
   return result;
+}
+
+uint16_t PopupMenu(NMenuItem *first) {
+  return RunMenu(first, LayoutMenu(first), false);
+}
+
+uint16_t PopupMenuByKeys(NMenuItem *first, int16_t x, int16_t y) {
+  return RunMenu(first, LayoutMenuAt(first, x, y), true);
 }

@@ -29,12 +29,16 @@ public:
   explicit NMenuBox(const NRect &bounds);
   void Draw() override;
   // Pointer moves frame the entry under the pointer; the right button's release
-  // ends the loop.
+  // ends the loop (and the left one's in a menu opened by key). Up and Down move
+  // the frame, Home and End to the first and last entry, Enter chooses the
+  // framed entry, Escape chooses nothing, a digit 1 to 9 chooses that entry.
   void HandleEvent(uint16_t kind, uint16_t data) override;
-  // Saves the screen under the box, runs on mouse events only, restores the screen.
+  // Saves the screen under the box, runs on mouse events and keys, restores the
+  // screen.
   uint16_t Execute() override;
 
   uint8_t FaceColour = 8;
+  bool ByKeys = false; // opened by key: no mouse button is held
 };
 
 // A new entry, 12 pixels high and as wide as its text, put in front of next (which
@@ -44,8 +48,14 @@ NMenuItem *NewMenuItem(const std::string &text, uint16_t command, NMenuItem *nex
 // Stacks the entries of the chain (relative to the box) and gives the box's
 // rectangle at the pointer, moved back inside the screen at its edges.
 NRect LayoutMenu(NMenuItem *first);
+// The same with the box's corner at (x, y) instead of the pointer.
+NRect LayoutMenuAt(NMenuItem *first, int16_t x, int16_t y);
 
 // Opens the menu of the chain starting at first at the pointer, runs it and destroys
 // it with its entries. Returns the chosen entry's Command, or 0 when the right button
 // was released elsewhere.
 uint16_t PopupMenu(NMenuItem *first);
+// Opens the menu by key with its corner at (x, y) and its first entry framed; the
+// keys of NMenuBox work it, and so does the mouse (a release of either button
+// chooses the entry under the pointer, or nothing outside the entries).
+uint16_t PopupMenuByKeys(NMenuItem *first, int16_t x, int16_t y);

@@ -31,8 +31,9 @@ const std::array<const char *, 16> ButtonCaptions = {TrLater("OK"),
 
 namespace {
 
-constexpr int16_t ButtonPitch = 90; // horizontal distance of the buttons in a row
-constexpr int16_t RowPitch = 30;    // vertical distance of the button rows
+constexpr int16_t ButtonPitch = 90;             // horizontal distance of the buttons in a row
+constexpr int CaptionCancel = 1, CaptionNo = 3; // "Abbrechen", "Nein"
+constexpr int16_t RowPitch = 30;                // vertical distance of the button rows
 
 // A width x height window centred on the screen; one pixel larger than asked for
 // in a dimension where the size is even.
@@ -86,10 +87,16 @@ NMessageBox::NMessageBox(const Layout &l, const std::string &title, const std::s
       x = int16_t(((w - r * ButtonPitch) >> 1) + 5);
       y = int16_t(y + RowPitch);
     }
-    Insert(new NButton(x, y, Tr(ButtonCaptions[i]), uint16_t(FirstButtonCommand + i)));
+    auto *b = new NButton(x, y, Tr(ButtonCaptions[i]), uint16_t(FirstButtonCommand + i));
+    Insert(b);
+    // Enter: the first button ("OK", "Ja"); Escape: "Nein" or "Abbrechen", or the
+    // only button there is.
+    if (!DefaultButton) DefaultButton = b;
+    if (i == CaptionNo || i == CaptionCancel || n == 1) CancelButton = b;
     x = int16_t(x + ButtonPitch);
     ++k;
   }
+  EnterEscapeNeedExtras = true;
   Options |= ofModal;
 }
 
@@ -137,12 +144,19 @@ NInputBox::NInputBox(int16_t width, int16_t textHeight, const std::string &title
     : NWindow(CentredBounds(width, textHeight + 80), wfClose | wfTitle, title), Prompt(prompt),
       PromptWidth(int16_t(width - 20)) {
   int16_t w = Bounds.Width();
-  // Being selectable, the line takes the focus and receives the keys.
-  Insert(new NInputLine(
+  // Being selectable, the line takes the focus and receives the keys; its Enter is
+  // "OK" (with the extensions on).
+  auto *line = new NInputLine(
       MakeRect(10, int16_t(textHeight + 30), int16_t(w - 10), int16_t(textHeight + 45)), maxLen,
-      &EditBuffer, true, LineEdited));
-  Insert(new NButton(int16_t(w / 2 - 90), int16_t(textHeight + 50), Tr("OK"), FirstButtonCommand));
-  Insert(new NButton(int16_t(w / 2 + 10), int16_t(textHeight + 50), Tr("Abbruch"), voClose));
+      &EditBuffer, true, LineEdited);
+  line->EnterPressesDefault = true;
+  Insert(line);
+  DefaultButton =
+      new NButton(int16_t(w / 2 - 90), int16_t(textHeight + 50), Tr("OK"), FirstButtonCommand);
+  Insert(DefaultButton);
+  CancelButton = new NButton(int16_t(w / 2 + 10), int16_t(textHeight + 50), Tr("Abbruch"), voClose);
+  Insert(CancelButton);
+  EnterEscapeNeedExtras = true;
   Options |= ofModal;
 }
 

@@ -2,7 +2,9 @@
 
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "gui/keyboard.h"
 #include "gui/toolkit.h"
+#include "platform/platform.h"
 #include "support/mouse.h"
 
 #include <algorithm>
@@ -185,6 +187,30 @@ void NNotebook::HandleEvent(uint16_t kind, uint16_t data) {
     }
   }
   NView::HandleEvent(kind, data);
+}
+
+uint8_t NNotebook::TabStop() const {
+  return tsStop | tsInside;
+}
+
+bool NNotebook::KeyAction(uint16_t key) {
+  // With a view of the page focused, the arrows are that view's.
+  if ((key != kbLeft && key != kbRight) || Current) return false;
+  if (!CurrentTab) return true;
+  NTab *t = key == kbLeft ? CurrentTab->PrevTab : CurrentTab->NextTab;
+  if (t) {
+    SwitchTo(t);
+    Focus(); // the page's views had the focus only below the notebook
+  }
+  return true;
+}
+
+// Dots around the title of the tab shown.
+void NNotebook::DrawFocusMark() {
+  if (!CurrentTab || Current) return;
+  const NTab &t = *CurrentTab;
+  DrawRect(int16_t(t.TabX + 2), int16_t(t.TabY + 2), int16_t(t.TabX + t.TabWidth - 3),
+           int16_t(t.TabY + 13), 5, 0);
 }
 
 void NNotebook::SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) {

@@ -51,6 +51,11 @@ public:
   void HandleEvent(uint16_t kind, uint16_t data) override;
   // Moves and resizes the notebook only; the first tab becomes current again.
   void SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh) override;
+  // A stop of its own (before the views of the page shown): with the keyboard's
+  // focus, Left and Right show the previous and next tab, as a click on its header.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
+  void DrawFocusMark() override;
 
   // Installs and lays out a list of tabs (nullptr: only makes the first tab current again).
   void SetTabs(NTab *tabs);

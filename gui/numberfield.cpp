@@ -1,6 +1,7 @@
 #include "gui/numberfield.h"
 
 #include "gui/menu.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 
@@ -61,13 +62,27 @@ int16_t NNumberField::Value() {
   return result;
 }
 
-void NNumberField::RightClick() {
+NMenuItem *NNumberField::PresetList() const {
   NMenuItem *first = nullptr;
   for (int i = ListCount; i >= 0; --i) {
     int16_t v = int16_t(ListStart + i * ListStep);
     first = NewMenuItem(std::to_string(v), uint16_t(v), first);
   }
-  int16_t r = int16_t(PopupMenu(first));
+  return first;
+}
+
+void NNumberField::TakePreset(uint16_t chosen) {
+  int16_t r = int16_t(chosen);
   if (r > 0) DigitText = std::to_string(r);
   if (Owner) Owner->HandleEvent(evNotify, Command);
+}
+
+void NNumberField::RightClick() {
+  TakePreset(PopupMenu(PresetList()));
+}
+
+bool NNumberField::KeyAction(uint16_t key) {
+  if (key != kbMenu && key != kbF4) return false;
+  TakePreset(PopupMenuByKeys(PresetList(), AbsoluteX(), int16_t(AbsoluteY() + Bounds.Height())));
+  return true;
 }

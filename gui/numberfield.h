@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class NMenuItem;
+
 class NNumberField : public NInputLine {
 public:
   // The preset list holds listCount + 1 values from listStart on, listStep apart.
@@ -17,6 +19,9 @@ public:
                int16_t listStep, int16_t listCount, uint16_t command);
   // Shows the preset list at the pointer; a chosen value above 0 replaces the text.
   void RightClick() override;
+  // With the keyboard's focus, the Menu key and F4 open the preset list below the
+  // field, worked by key.
+  bool KeyAction(uint16_t key) override;
 
   // The number, bounded to MinValue..MaxValue (InitialValue for a text that is no
   // number); the text is rewritten to it.
@@ -29,4 +34,9 @@ public:
   int16_t ListCount;
   int16_t InitialValue;
   std::string DigitText;
+
+private:
+  NMenuItem *PresetList() const;
+  // A chosen value above 0 replaces the text; the owner is told either way.
+  void TakePreset(uint16_t chosen);
 };

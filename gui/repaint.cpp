@@ -3,6 +3,7 @@
 // the clip set to that rectangle. So every visible pixel is painted exactly once.
 #include "gfx/draw.h"
 #include "gfx/sprite.h"
+#include "gui/keyboard.h"
 #include "gui/view.h"
 
 #include <algorithm>
@@ -112,7 +113,10 @@ void PaintTree(NView *v) {
     else
       PaintBelow({v, ClipState.DrawOriginX, ClipState.DrawOriginY}, v->LastChild(), CurrentClip());
   }
-  if (!(v->State & sfEnabled)) FillRect(0, 0, 16383, 16383, CheckerFill, v->Colour);
+  if (!(v->State & sfEnabled))
+    FillRect(0, 0, 16383, 16383, CheckerFill, v->Colour);
+  else if (ShowsFocusMark(v))
+    v->DrawFocusMark();
 }
 
 namespace {

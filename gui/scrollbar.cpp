@@ -2,6 +2,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/sprite.h"
+#include "gui/keyboard.h"
 #include "gui/window.h"
 #include "platform/platform.h"
 #include "support/mouse.h"
@@ -66,6 +67,42 @@ void NScrollBar::Draw() {
     FillRect(17, 1, int16_t(l + 14), 14, SolidFill, 7);
     if (Max > 0 && image) PutImage(thumb, 1, 0, image);
   }
+}
+
+uint8_t NScrollBar::TabStop() const {
+  return tsStop;
+}
+
+bool NScrollBar::KeyAction(uint16_t key) {
+  int32_t p;
+  switch (key) {
+  case kbUp:
+  case kbLeft: p = Position - Step; break;
+  case kbDown:
+  case kbRight: p = Position + Step; break;
+  case kbPageUp: p = Position - Page; break;
+  case kbPageDown: p = Position + Page; break;
+  case kbHome: p = 0; break;
+  case kbEnd: p = Max; break;
+  default: return false;
+  }
+  // An inert track (Max 0 or less) moves nothing, as its arrows do.
+  p = std::clamp<int32_t>(p, 0, std::max<int16_t>(Max, 0));
+  if (p != Position) {
+    Position = int16_t(p);
+    State |= sfRedraw;
+    Notify();
+  }
+  return true;
+}
+
+// Dots along the inside of the track.
+void NScrollBar::DrawFocusMark() {
+  int16_t l = TrackLength();
+  if (Vertical)
+    DrawRect(1, 17, 14, int16_t(l + 14), 5, 0);
+  else
+    DrawRect(17, 1, int16_t(l + 14), 14, 5, 0);
 }
 
 NScrollBar::NTrackTest NScrollBar::TrackTest() const {

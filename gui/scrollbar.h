@@ -25,6 +25,11 @@ public:
   NScrollBar(int16_t x, int16_t y, int16_t length, int16_t max, bool vertical, uint16_t command);
   void Draw() override;
   void HandleEvent(uint16_t kind, uint16_t data) override;
+  // With the keyboard's focus, the arrows step, Page Up and Page Down page, Home
+  // and End go to 0 and Max; each change is told to the owner.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
+  void DrawFocusMark() override;
   // Max := n; a position beyond it is clamped and reported to the owner.
   void SetMax(int16_t n);
   // The position whose thumb is centred on the pointer along the bar's axis.

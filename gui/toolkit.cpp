@@ -5,11 +5,13 @@
 #include "gfx/font.h"
 #include "gfx/graphics.h"
 #include "gfx/sprite.h"
+#include "gui/view.h"
 #include "support/catalogue.h"
 #include "support/utils.h"
 
 void InitGui() {
   FatalErrorHook = GuiFatalError;
+  ForgetEndKey();
   LoadFont(0, FindDataFile("system.chr"));
   LoadSprites(GuiImages, FindDataFile("std256.spr"));
 }

@@ -2,6 +2,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/graphics.h"
+#include "gui/keyboard.h"
 #include "gui/window.h"
 #include "platform/platform.h"
 #include "support/mouse.h"
@@ -33,8 +34,27 @@ static bool HandlerOfTreeOnStack(NView *root) {
   return false;
 }
 
+// Set by a key that ends the program; it stays set, as the platform's quit does.
+static bool EndKeyPressed = false;
+
 void PollKey() {
   LastKey = Platform->PollKey();
+  if (LastKey == kbCtrlQ || LastKey == kbAltF4) {
+    EndKeyPressed = true;
+    LastKey = 0;
+  }
+}
+
+bool EndRequested() {
+  return EndKeyPressed || Platform->QuitRequested();
+}
+
+void ForgetEndKey() {
+  EndKeyPressed = false;
+}
+
+NView *DeliveringLoop() {
+  return Dispatching.empty() ? nullptr : Dispatching.back();
 }
 
 // --- NRect ---
@@ -335,7 +355,7 @@ void NView::BeginModal() {
 }
 
 bool NView::ModalRunning() {
-  if (Platform->QuitRequested()) State |= sfEndModal;
+  if (EndRequested()) State |= sfEndModal;
   return !(State & sfEndModal);
 }
 
@@ -356,6 +376,8 @@ bool NView::DeliverInput() {
   bool busy = false;
   PollMouse();
   if (MouseEvent != 0) {
+    // A press is mouse operation: the keyboard's focus mark goes.
+    if (MouseEvent & (mbLeftDown | mbRightDown | mbMiddleDown)) HideFocusMark(this);
     Deliver(evMouse, MouseEvent);
     busy = true;
   }
@@ -386,7 +408,7 @@ void NView::Deliver(uint16_t kind, uint16_t data) {
 void NView::FinishPass(bool busy) {
   if (ServiceIdle()) busy = true;
   Platform->Present();
-  if (!busy && !(State & sfEndModal)) Platform->IdleWait();
+  if (!busy && !(State & sfEndModal) && !EndRequested()) Platform->IdleWait();
 }
 
 // Destroys the closing views below v (marking their owners for repainting).

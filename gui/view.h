@@ -145,6 +145,18 @@ public:
   // wait for the idle pass of that outer loop.
   bool ServiceIdle();
 
+  // --- keyboard operation (gui/keyboard.cpp) ---
+  // Whether the Tab key stops at the view (tsStop) and looks for stops among its
+  // children (tsInside). Plain views are looked into; controls are stops.
+  virtual uint8_t TabStop() const;
+  // A key for the view while it is the control with the keyboard focus (Space,
+  // arrows, the Menu key ...); true when the control used it. Its window asks only
+  // after the key went through every view on the way up to the window.
+  virtual bool KeyAction(uint16_t key);
+  // Draws the mark of the keyboard focus over the painted view (view coordinates,
+  // under the clip that is set). The base draws none.
+  virtual void DrawFocusMark();
+
   // --- window operations (gui/window.cpp) ---
   void ToBack();
   void Zoom();
@@ -208,4 +220,13 @@ void PaintTree(NView *v);
 // --- keyboard ---
 // Result of PollKey: the waiting key word, or 0.
 extern uint16_t LastKey;
+// Takes the next waiting key word. Ctrl+Q and Alt+F4 are not handed on: they ask
+// the program to end (LastKey stays 0).
 void PollKey();
+// The user asked to end the program: the platform's quit (the window closed, a
+// termination signal) or one of the keys that end it. Every modal loop then ends.
+bool EndRequested();
+// Forgets a key that asked to end the program (the toolkit's start-up does).
+void ForgetEndKey();
+// The loop whose handling of an event is on the stack innermost, or nullptr.
+NView *DeliveringLoop();

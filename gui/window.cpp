@@ -3,6 +3,7 @@
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "gui/keyboard.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "support/ems.h"
@@ -86,7 +87,8 @@ static NIconButton *NewGadget(int image, uint16_t code, int16_t x, int16_t y, ui
   return b;
 }
 
-NWindow::NWindow(const NRect &bounds, uint8_t flags, const std::string &title) : NView(bounds) {
+NWindow::NWindow(const NRect &bounds, uint8_t flags, const std::string &title)
+    : NView(bounds), Closable(flags & wfClose) {
   MinWidth = 64;
   MinHeight = 48;
   int16_t w = Bounds.Width(), h = Bounds.Height();
@@ -125,6 +127,11 @@ void NWindow::Draw() {
   DrawHLine(0, 0, 16383, SolidLine, EdgeColour1);
   DrawVLine(0, 0, 16383, SolidLine, EdgeColour1);
   DrawHLine(0, int16_t(h - 1), 16383, SolidLine, EdgeColour2);
+}
+
+void NWindow::HandleEvent(uint16_t kind, uint16_t data) {
+  if (kind == evKey && WindowKey(this, data)) return;
+  NView::HandleEvent(kind, data);
 }
 
 void NWindow::RightClick() {}

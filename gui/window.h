@@ -54,18 +54,29 @@ void ExecuteOnSavedScreen(const NRect &r, const std::function<void()> &loop);
 // The same for the view's own Execute over its bounds; returns how the loop ended.
 uint16_t ExecuteOnSavedScreen(NView &view);
 
+class NButton;
+
 class NWindow : public NView {
 public:
   NWindow(const NRect &bounds, uint8_t flags, const std::string &title);
   // Dialog window: close box and title bar, modal for the mouse.
   NWindow(const NRect &bounds, const std::string &title);
   void Draw() override;
+  // Keys that came up to the window unused work its controls (gui/keyboard.h);
+  // every other event as for any view.
+  void HandleEvent(uint16_t kind, uint16_t data) override;
   // A right-button press inside a window does not reach the views below it.
   void RightClick() override;
 
   uint8_t EdgeColour1 = 8;  // top and left frame lines
   uint8_t EdgeColour2 = 15; // bottom and right frame lines
   std::string Title;
+  // Pressed by Enter and by Escape (nullptr: none); they belong to the window.
+  NButton *DefaultButton = nullptr;
+  NButton *CancelButton = nullptr;
+  // Enter and Escape are left alone unless the extensions are on.
+  bool EnterEscapeNeedExtras = false;
+  bool Closable; // has a close box: Escape closes it when there is no cancel button
 };
 
 class NTitleBar : public NView {

@@ -40,6 +40,21 @@ constexpr NPalette DefaultPalette = {{{0x00, 0x00, 0x00},
                                       {0xFF, 0xFF, 0x55},
                                       {0xFF, 0xFF, 0xFF}}};
 
+// Key words the backends give for the keys the program's keyboard operation
+// uses: control characters as their code, extended keys as 256 * PC scan code.
+// Ctrl+Q is the control character 17 and Alt+F4 the PC's scan code 107, as a PC
+// keyboard gives them. The Menu key has no scan code of its own there: it comes
+// as 256 * 240, a code no PC keyboard key gives.
+constexpr uint16_t kbEnter = 13, kbEscape = 27, kbTab = 9, kbBackspace = 8, kbSpace = 32;
+constexpr uint16_t kbCtrlQ = 17;
+constexpr uint16_t kbShiftTab = 256 * 15;
+constexpr uint16_t kbF4 = 256 * 62, kbF10 = 256 * 68;
+constexpr uint16_t kbHome = 256 * 71, kbUp = 256 * 72, kbPageUp = 256 * 73;
+constexpr uint16_t kbLeft = 256 * 75, kbRight = 256 * 77;
+constexpr uint16_t kbEnd = 256 * 79, kbDown = 256 * 80, kbPageDown = 256 * 81;
+constexpr uint16_t kbAltF4 = 256 * 107;
+constexpr uint16_t kbMenu = 256 * 240;
+
 // Speaker: tones below this pitch do not sound; the wrong-key click.
 constexpr uint16_t MinToneHz = 19;
 constexpr uint16_t ClickHz = 100;
@@ -65,7 +80,7 @@ public:
 
   // --- keyboard ---
   // Next waiting key word: CP437 character code, or 256 * PC scan code for
-  // extended keys; 0 when no key is waiting. One key per call.
+  // extended keys (the key words below); 0 when no key is waiting. One key per call.
   virtual uint16_t PollKey() = 0;
 
   // --- clock ---

@@ -498,7 +498,8 @@ uint16_t KeyWordOf(int sdlKeycode, uint16_t sdlMod) {
   case SDLK_KP_ENTER: return 13;
   case SDLK_BACKSPACE: return 8;
   case SDLK_ESCAPE: return 27;
-  case SDLK_TAB: return 9;
+  case SDLK_TAB: return (sdlMod & KMOD_SHIFT) ? kbShiftTab : kbTab;
+  case SDLK_APPLICATION: return kbMenu;
   case SDLK_HOME: return ext(71);
   case SDLK_UP: return ext(72);
   case SDLK_PAGEUP: return ext(73);
@@ -511,6 +512,10 @@ uint16_t KeyWordOf(int sdlKeycode, uint16_t sdlMod) {
   case SDLK_DELETE: return ext(83);
   default: break;
   }
+  // Ctrl with Alt is AltGr, which types.
+  bool ctrl = (sdlMod & KMOD_CTRL) && !(sdlMod & KMOD_ALT);
+  if (sdlKeycode == SDLK_q && ctrl) return kbCtrlQ;
+  if (sdlKeycode == SDLK_F4 && (sdlMod & KMOD_ALT)) return kbAltF4;
   if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F10) return ext(59 + (sdlKeycode - SDLK_F1));
   // With Num Lock on the keypad types digits (as text); off, it moves.
   if (!(sdlMod & KMOD_NUM)) {

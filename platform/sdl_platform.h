@@ -25,7 +25,8 @@ std::unique_ptr<NPlatform> CreateSdlPlatform();
 
 // Key word of a key press that does not arrive as text: Enter 13, Backspace 8,
 // Escape 27, Tab 9, extended keys as 256 * PC scan code (the keypad's keys too,
-// with Num Lock off). 0 for every other key (printable keys come as text).
+// with Num Lock off), Shift+Tab, Ctrl+Q, Alt+F4 and the Menu key as platform.h
+// gives them. 0 for every other key (printable keys come as text).
 uint16_t KeyWordOf(int sdlKeycode, uint16_t sdlMod);
 
 // Where the 320 x 200 screen lies in an output of width x height pixels: scaled

@@ -31,7 +31,8 @@ size_t SequenceLength(uint8_t lead) {
 }
 } // namespace
 
-uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta) {
+uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta, bool shift) {
+  if (key == "Tab" && shift) return kbShiftTab;
   for (const NNamedKey &k : NamedKeys)
     if (k.Name == key) return alt && k.Word == 13 ? 0 : k.Word; // Alt+Enter: full screen
   // One character: text, unless a shortcut modifier is held.

@@ -8,8 +8,9 @@
 // Key word of a browser key press as the desktop backend gives it: its `key`
 // value (the DOM KeyboardEvent.key) and the modifiers held. A printable
 // character comes as its CP437 code (0 when it has none); Enter 13, Backspace
-// 8, Escape 27, Tab 9; extended keys as 256 * PC scan code (the keypad's keys
-// with Num Lock off arrive under the same names). Characters typed with Ctrl,
-// Alt or Meta held are shortcuts, not text: 0 (Ctrl with Alt is AltGr and
-// types). 0 for every other key, which the browser then keeps.
-uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta);
+// 8, Escape 27, Tab 9 (Shift+Tab as platform.h gives it); extended keys as 256 *
+// PC scan code (the keypad's keys with Num Lock off arrive under the same names).
+// Characters typed with Ctrl, Alt or Meta held are shortcuts, not text: 0 (Ctrl
+// with Alt is AltGr and types), so Ctrl+Q stays the browser's. 0 for
+// every other key, which the browser then keeps.
+uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta, bool shift = false);

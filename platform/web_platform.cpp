@@ -188,7 +188,7 @@ void NWebPlatform::Arrived() {
 
 EM_BOOL NWebPlatform::OnKey(int, const EmscriptenKeyboardEvent *e, void *self) {
   auto *p = static_cast<NWebPlatform *>(self);
-  uint16_t key = BrowserKeyWord(e->key, e->ctrlKey, e->altKey, e->metaKey);
+  uint16_t key = BrowserKeyWord(e->key, e->ctrlKey, e->altKey, e->metaKey, e->shiftKey);
   if (!key || !p->Graphics) return false; // the browser keeps the key
   p->Keys.push_back(key);
   p->Arrived();

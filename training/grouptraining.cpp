@@ -39,6 +39,8 @@ NGroupTraining::NGroupTraining()
   StopButton = new NButton(100, 80, TrIn("sending", "Abbruch"), cmStop);
   StopButton->State &= ~sfEnabled;
   Insert(StopButton);
+  DefaultButton = StartButton;
+  CancelButton = StopButton; // while a run is on; else Escape closes the window
   GroupLenField = new NNumberField(MakeRect(170, 20, 200, 39), 5, 0, 9, 0, 1, 9, LengthEdited);
   Insert(GroupLenField);
   GroupCountField =

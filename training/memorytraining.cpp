@@ -41,6 +41,8 @@ NMemoryTraining::NMemoryTraining()
   StopButton = new NButton(95, 20, TrIn("sending", "Abbrechen"), cmStop);
   StopButton->State &= ~sfEnabled;
   Insert(StopButton);
+  DefaultButton = StartButton;
+  CancelButton = StopButton; // while a run is on; else Escape closes the window
   Insert(new NLabel(5, 50, Tr(Tr("Geschwindigkeit:")), font));
   SpeedBar = new NScrollBar(5, 60, 170, MaxTempo - MinTempo, false, SpeedMoved);
   SpeedBar->Position = static_cast<int16_t>(std::clamp(Tempo, MinTempo, MaxTempo) - MinTempo);

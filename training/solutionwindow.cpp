@@ -50,6 +50,8 @@ NSolutionWindow::NSolutionWindow(const char *text, uint32_t testId)
   auto *cancel = new NButton(190, int16_t(h - 21), Tr("Abbruch"), voClose);
   cancel->GrowMode = gmFollowRight | gmFollowBottom;
   Insert(cancel);
+  DefaultButton = ok;
+  CancelButton = cancel;
 }
 
 NSolutionWindow::~NSolutionWindow() {

@@ -131,6 +131,8 @@ NTextTraining::NTextTraining()
   StopButton = new NButton(100, 155, TrIn("sending", "Abbruch"), cmStop);
   StopButton->State &= ~sfEnabled;
   Insert(StopButton);
+  DefaultButton = StartButton;
+  CancelButton = StopButton; // while a run is on; else Escape closes the window
 }
 
 void NTextTraining::HandleEvent(uint16_t kind, uint16_t data) {

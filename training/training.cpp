@@ -41,7 +41,7 @@ void SetEnabled(NView *v, bool enabled) {
 }
 
 bool RunAbandoned(const NView *window) {
-  return (window->State & sfClosing) || Platform->QuitRequested();
+  return (window->State & sfClosing) || EndRequested();
 }
 
 void SendTextUnit(NView *window) {

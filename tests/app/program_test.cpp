@@ -93,3 +93,32 @@ TEST_F(ProgramTest, AFatalErrorInTheMiddleOfARunSavesWhatWasRecorded) {
   EXPECT_EQ(CharStatOf('e')->Answers, 1);
   EXPECT_EQ(Listing(), std::vector<std::string>{"ZIRPEL.STS"});
 }
+
+// Ctrl+Q and Alt+F4 end the program as "Programmende" does, the statistics saved:
+// from the desktop and from inside a memory-training run (a loop of its own).
+TEST_F(ProgramTest, CtrlQAndAltF4EndTheProgramWithTheStatisticsSaved) {
+  for (uint16_t key : {kbCtrlQ, kbAltF4}) {
+    for (bool inRun : {false, true}) {
+      SCOPED_TRACE(testing::Message() << key << (inRun ? " in a run" : " on the desktop"));
+      fs::remove("ZIRPEL.STS");
+      NFaultyMachine machine;
+      Platform = &machine;
+      machine.QuitWhenScriptDone(600000000);
+      machine.AnswerAt = 300000;
+      uint64_t t = 400000;
+      if (inRun) {
+        // F10, "Gedächtnistraining", Enter: "Starten".
+        for (uint16_t k : {kbF10, uint16_t('1'), kbEnter}) machine.ScriptKey(t += 50000, k);
+        t += 2000000;
+      }
+      machine.ScriptKey(t + 50000, key);
+      EXPECT_EQ(RunProgram(), 0);
+      EXPECT_LT(machine.Now(), t + 1000000);      // ended by the key, not by the safety net
+      EXPECT_EQ(!machine.ToneLog.empty(), inRun); // the run sounded
+      Platform = &Machine;
+      Stored();
+      EXPECT_EQ(AnswerTotal, 1);
+      EXPECT_EQ(CharStatOf('e')->Answers, 1);
+    }
+  }
+}

@@ -448,3 +448,46 @@ TEST_F(RunDialogTest, EmptyDirectoryStartsInTheCurrentOneAndKeepsTheLastShown) {
 }
 
 } // namespace
+
+// The dialog worked by keys: Enter is "OK" for the typed name, Escape is "Abbruch",
+// Tab then Down selects in the file list, Backspace in the empty name line goes to
+// the parent directory, Up and Down in the tree to the directory above or below.
+TEST_F(RunDialogTest, KeysChooseFilesAndDirectories) {
+  MakeDirs("a/b");
+  MakeDirs("a/c");
+  MakeFile("a/one.txt");
+  MakeFile("a/two.txt");
+  MakeFile("top.txt");
+  const uint16_t Tab = kbTab, Down = kbDown, Up = kbUp, Enter = kbEnter, Bs = kbBackspace;
+  struct Case {
+    const char *Name;
+    std::vector<uint16_t> Keys;
+    std::string Result, Dir;
+  } cases[] = {
+      {"typed name and Enter", {'x', '.', 't', 'x', 't', Enter}, Base + "/a/x.txt", Base + "/a"},
+      {"Escape", {'x', kbEscape}, "", Base + "/a"},
+      {"list by key", {Tab, Down, Down, Enter}, Base + "/a/two.txt", Base + "/a"},
+      {"Backspace in the empty line", {Bs, Enter}, "", Base},
+      {"Backspace deleting the last letter stays",
+       {'q', Bs, 't', 'o', 'p', '.', 't', 'x', 't', Enter},
+       Base + "/a/top.txt",
+       Base + "/a"},
+      {"parent, then its file", {Bs, Tab, Down, Enter}, Base + "/top.txt", Base},
+      // The tree's lines below a: b, c. Down from a shows b, Up from there a again.
+      {"tree down", {Tab, Tab, Down, kbEscape}, "", Base + "/a/b"},
+      {"tree down and up", {Tab, Tab, Down, Up, kbEscape}, "", Base + "/a"},
+      {"tree down, its file list empty",
+       {Tab, Tab, Down, kbShiftTab, Down, Enter},
+       "",
+       Base + "/a/b"},
+  };
+  for (const Case &c : cases) {
+    std::string dir = Base + "/a";
+    uint64_t t = Machine.Now();
+    for (uint16_t k : c.Keys) Machine.ScriptKey(t += 50000, k);
+    std::string result = "unchanged";
+    RunFileDialog(result, dir, "Name der Textdatei");
+    EXPECT_EQ(result, c.Result) << c.Name;
+    EXPECT_EQ(dir, c.Dir) << c.Name;
+  }
+}

@@ -42,6 +42,16 @@ TEST(KeyMapping, ControlAndExtendedKeysGiveTheirKeyWords) {
       {SDLK_a, 0, 0},
       {SDLK_SPACE, 0, 0},
       {SDLK_LSHIFT, 0, 0},
+      // The keys of the keyboard operation.
+      {SDLK_TAB, KMOD_LSHIFT, 15 * 256},
+      {SDLK_APPLICATION, 0, 240 * 256},
+      {SDLK_q, KMOD_LCTRL, 17},
+      {SDLK_q, KMOD_RCTRL | KMOD_CAPS, 17},
+      {SDLK_q, KMOD_LCTRL | KMOD_RALT, 0}, // AltGr+Q types (as text)
+      {SDLK_q, 0, 0},
+      {SDLK_w, KMOD_LCTRL, 0},
+      {SDLK_F4, KMOD_LALT, 107 * 256},
+      {SDLK_F4, 0, 62 * 256},
   };
   for (auto c : cases) EXPECT_EQ(KeyWordOf(c.Key, c.Mod), c.Word) << SDL_GetKeyName(c.Key);
 }

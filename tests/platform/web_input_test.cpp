@@ -51,9 +51,14 @@ TEST(BrowserKeys, GiveTheDesktopsKeyWords) {
       {"f", N, Y, N, 0},
       {"ab", N, N, N, 0}, // a key value of several characters is no text
       {"\xC3", N, N, N, 0},
+      {"q", Y, N, N, 0}, // Ctrl+Q stays the browser's
   };
   for (const auto &c : cases)
     EXPECT_EQ(BrowserKeyWord(c.Key, c.Ctrl, c.Alt, c.Meta), c.Word) << c.Key;
+  // Shift changes only Tab.
+  EXPECT_EQ(BrowserKeyWord("Tab", N, N, N, Y), 15 * 256);
+  EXPECT_EQ(BrowserKeyWord("F10", N, N, N, Y), 68 * 256);
+  EXPECT_EQ(BrowserKeyWord("A", N, N, N, Y), 'A');
 }
 
 } // namespace
