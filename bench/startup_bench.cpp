@@ -1,9 +1,10 @@
 // The program as a user starts it on an X display ($DISPLAY, e.g. Xvfb): time from
 // exec to the first frame on the screen, peak memory (VmHWM) at the idle desktop,
-// and CPU use while idle there. Each run starts the real executable in a fresh
+// CPU use while idle there, and the program's CPU time per pointer move over its
+// window. Each run starts the real executable in a fresh
 // directory; the first frame counts when the centre pixel of its window is no
 // longer black (the desktop is never black there).
-//   startup_bench [runs] [path to zirpel]
+//   startup_bench [runs] [path to zirpel] [process id of the X server]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -94,13 +95,47 @@ double CpuSeconds(pid_t pid) {
   return double(utime + stime) / sysconf(_SC_CLK_TCK);
 }
 
+// CPU time of the process's threads in seconds, to the nanosecond (schedstat).
+double ThreadCpuSeconds(pid_t pid) {
+  double total = 0;
+  std::error_code ec;
+  for (const auto &task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0;
+    if (in >> ns) total += ns / 1e9;
+  }
+  return total;
+}
+
 struct NRun {
   double FirstFrameMs = -1;
   double PeakRssMb = -1;
   double IdleCpuPercent = -1;
+  double MicrosPerMove = -1;       // of the program's CPU
+  double ServerMicrosPerMove = -1; // of the X server's, when its process is known
 };
 
-NRun RunOnce(Display *display, const std::string &zirpel, double idleSeconds) {
+// Moves the pointer over the window to and fro, `moves` times 5 ms apart (the
+// program draws its own pointer and presents each move): the CPU time per move in
+// microseconds of the program and of the X server (server 0: not measured).
+void PointerMoves(Display *display, Window w, pid_t pid, pid_t server, int moves, NRun &run) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, w, &a)) return;
+  const double cpu0 = ThreadCpuSeconds(pid), server0 = server ? ThreadCpuSeconds(server) : 0;
+  for (int i = 0; i < moves; ++i) {
+    const int step = i % 100 < 50 ? i % 50 : 50 - i % 50; // to and fro
+    XWarpPointer(display, None, w, 0, 0, 0, 0, a.width / 4 + step * a.width / 100,
+                 a.height / 4 + step * a.height / 100);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  run.MicrosPerMove = 1e6 * (ThreadCpuSeconds(pid) - cpu0) / moves;
+  if (server) run.ServerMicrosPerMove = 1e6 * (ThreadCpuSeconds(server) - server0) / moves;
+}
+
+NRun RunOnce(Display *display, const std::string &zirpel, double idleSeconds, int moves = 0,
+             pid_t server = 0) {
   char dirName[] = "/tmp/zirpel-bench-XXXXXX";
   if (!mkdtemp(dirName)) return {};
   NRun run;
@@ -131,6 +166,7 @@ NRun RunOnce(Display *display, const std::string &zirpel, double idleSeconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     run.IdleCpuPercent = 100 * (CpuSeconds(pid) - cpu0) / idleSeconds;
     run.PeakRssMb = StatusKb(pid, "VmHWM") / 1024.0;
+    if (moves > 0) PointerMoves(display, w, pid, server, moves, run);
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
@@ -155,6 +191,7 @@ int main(int argc, char **argv) {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   const std::string zirpel = argc > 2 ? argv[2] : (self.parent_path() / "../bin/zirpel").string();
+  const pid_t server = argc > 3 ? static_cast<pid_t>(std::atol(argv[3])) : 0;
   Display *display = XOpenDisplay(nullptr);
   if (!display) {
     std::puts("startup_bench: no X display (set DISPLAY, e.g. to an Xvfb server)");
@@ -171,7 +208,7 @@ int main(int argc, char **argv) {
     frame.push_back(r.FirstFrameMs);
     rss.push_back(r.PeakRssMb);
   }
-  const NRun idle = RunOnce(display, zirpel, 10.0);
+  const NRun idle = RunOnce(display, zirpel, 10.0, 400, server);
   XCloseDisplay(display);
   if (frame.empty()) return 1;
   std::printf("%s on %s, %zu runs\n", zirpel.c_str(), std::getenv("DISPLAY"), frame.size());
@@ -181,5 +218,9 @@ int main(int argc, char **argv) {
   std::printf("peak RSS at the idle desktop: median %.1f MB (max %.1f)\n", Median(rss),
               *std::max_element(rss.begin(), rss.end()));
   std::printf("CPU at the idle desktop: %.2f %% of one core over 10 s\n", idle.IdleCpuPercent);
+  std::printf("pointer moves over the window: %.0f us of the program's CPU per move",
+              idle.MicrosPerMove);
+  if (server) std::printf(", %.0f us of the X server's", idle.ServerMicrosPerMove);
+  std::printf(" (400 moves)\n");
   return 0;
 }

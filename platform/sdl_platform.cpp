@@ -53,6 +53,7 @@ private:
   bool OpenRenderer();
   void Redraw();
   void DrawToSurface(std::vector<NFrameRect> rects);
+  void ShowScaled(const std::vector<NFrameRect> &rects, bool whole);
   void ToggleFullscreen();
   void SetIcon();
   NLetterbox Box(double &windowToOutput) const;
@@ -61,11 +62,15 @@ private:
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
   bool OwnSignals = false; // the handlers were installed for this platform
   SDL_Window *Window = nullptr;
-  // The frame is drawn in software into the window's own surface and only what
-  // changed is sent to the display: no GL stack is loaded for a 320 x 200 picture,
-  // and a slow X connection carries a pointer move as a few small rectangles.
-  // Where the video driver offers no such surface, an accelerated renderer shows
-  // the frame as a scaled texture.
+  // On X11 the program sends the frame's changed pixels and the X server scales
+  // them into the window: the cost of a frame does not grow with the window.
+  // Elsewhere the frame is drawn in software into the window's own surface and
+  // only what changed is sent to the display. Neither loads a GL stack for a
+  // 320 x 200 picture, and a slow X connection carries a pointer move as a few
+  // small rectangles. Where the video driver offers no such surface, an
+  // accelerated renderer shows the frame as a scaled texture.
+  std::unique_ptr<NX11Picture> Scaler;
+  int ScaledW = 0, ScaledH = 0; // the window size the scaler last filled whole
   bool Software = false;
   SDL_Surface *DrawnSurface = nullptr; // the surface the last frame went into
   int DrawnW = 0, DrawnH = 0;          // and its size
@@ -110,9 +115,10 @@ bool NSdlPlatform::OpenGraphics() {
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) return false;
     // SDL_FRAMEBUFFER_ACCELERATION=1 in the environment asks for the renderer.
-    Software = !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE) &&
-               SDL_GetWindowSurface(Window) != nullptr;
-    if (!Software && !OpenRenderer()) {
+    const bool accelerated = SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE);
+    if (!accelerated) Scaler = NX11Picture::Create(Window);
+    Software = !accelerated && !Scaler && SDL_GetWindowSurface(Window) != nullptr;
+    if (!Scaler && !Software && !OpenRenderer()) {
       CloseGraphics();
       return false;
     }
@@ -150,6 +156,7 @@ void NSdlPlatform::CloseGraphics() {
     WindowGone = true;
     SettleX11();
   }
+  Scaler.reset();
   if (Texture) SDL_DestroyTexture(Texture);
   if (Renderer) SDL_DestroyRenderer(Renderer);
   if (Window) {
@@ -162,6 +169,7 @@ void NSdlPlatform::CloseGraphics() {
   Window = nullptr;
   Software = false;
   DrawnSurface = nullptr;
+  ScaledW = ScaledH = 0;
 }
 
 NLetterbox NSdlPlatform::Box(double &windowToOutput) const {
@@ -174,6 +182,11 @@ NLetterbox NSdlPlatform::Box(double &windowToOutput) const {
 
 void NSdlPlatform::Present() {
   if (!Window || X11WindowLost()) return;
+  if (Scaler) {
+    const std::vector<NFrameRect> changes = Shown.Changes(*this);
+    if (!changes.empty()) ShowScaled(changes, false);
+    return;
+  }
   if (Software) {
     std::vector<NFrameRect> changes = Shown.Changes(*this);
     if (!changes.empty()) DrawToSurface(std::move(changes));
@@ -285,9 +298,31 @@ void NSdlPlatform::DrawToSurface(std::vector<NFrameRect> rects) {
     SDL_UpdateWindowSurfaceRects(Window, sent.data(), static_cast<int>(sent.size()));
 }
 
+// The X server scales the rectangles into the window; a window of a new size
+// gets the whole frame on black.
+void NSdlPlatform::ShowScaled(const std::vector<NFrameRect> &rects, bool whole) {
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(Window, &w, &h);
+  whole = whole || w != ScaledW || h != ScaledH;
+  ScaledW = w;
+  ScaledH = h;
+  const NLetterbox box = FitFrame(w, h);
+  if (Scaler->Show(Framebuffer, Palette, rects, box.X, box.Y, box.Scale, whole, w, h)) return;
+  // A window too large for the server's scaling: the window surface from now on.
+  Scaler.reset();
+  Software = SDL_GetWindowSurface(Window) != nullptr;
+  if (!Software && !OpenRenderer()) return;
+  Shown.Forget();
+  Present();
+}
+
 // The whole picture again (the window was exposed or changed its size).
 void NSdlPlatform::Redraw() {
   if (X11WindowLost()) return; // nothing is left to draw on
+  if (Scaler) {
+    ShowScaled({}, true);
+    return;
+  }
   if (Software) {
     DrawnSurface = nullptr;
     DrawToSurface({});
