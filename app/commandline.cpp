@@ -29,6 +29,8 @@ NCommandLine ParseCommandLine(const std::vector<std::string> &args) {
         line.Language = language;
       else
         misuse(TrConsole("unbekannte Sprache '%s' (de oder en)", {language}));
+    } else if (arg == "--extras") {
+      line.Extras = true;
     } else {
       misuse(arg.starts_with("-") ? TrConsole("unbekannte Option '%s'", {arg})
                                   : TrConsole("unerwartetes Argument '%s'", {arg}));
@@ -46,7 +48,7 @@ NCommandLine ParseCommandLine(const std::vector<std::string> &args) {
 }
 
 std::string UsageText() {
-  return TrConsole("Aufruf: zirpel [--user] [--language de|en]\n"
+  return TrConsole("Aufruf: zirpel [--user] [--extras] [--language de|en]\n"
                    "        zirpel --help | --version\n");
 }
 
@@ -61,6 +63,9 @@ std::string HelpText() {
                    "  --language de|en    die Sprache der Texte: Deutsch oder Englisch (sonst\n"
                    "                      nach LC_ALL, LC_MESSAGES, LANG und LANGUAGE: Deutsch\n"
                    "                      für de, C und POSIX, Englisch für jede andere)\n"
+                   "  --extras            die Erweiterungen einschalten (in ZIRPEL.EXT neben\n"
+                   "                      ZIRPEL.STS vermerkt, also auch bei den nächsten\n"
+                   "                      Starts; Strg+E im Programm schaltet sie um)\n"
                    "  -h, --help          diese Hilfe zeigen und beenden\n"
                    "  --version           die Version zeigen und beenden\n");
 }

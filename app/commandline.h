@@ -8,6 +8,7 @@ struct NCommandLine {
   enum NAction { Run, Help, Version, Misuse };
   NAction Action = Run;
   bool User = false;    // --user: the statistics in the user's data directory
+  bool Extras = false;  // --extras: the extensions on (and remembered)
   std::string Language; // --language: "de" or "en"; empty: as the environment says
   std::string Problem;  // Misuse: which argument was not understood (console text)
 };

@@ -1,5 +1,6 @@
 #include "app/desktop.h"
 
+#include "app/extras.h"
 #include "app/settingswindow.h"
 #include "app/statswindow.h"
 #include "gfx/sprite.h"
@@ -23,7 +24,14 @@ NMainDesktop::NMainDesktop() : NDesktop(14) {
 
 // The main menu's entries, top to bottom.
 static NMenuItem *MainMenu() {
-  NMenuItem *items = NewMenuItem(Tr("Programmende"), cmQuit, nullptr);
+  // The extensions' entries below the program's own, while they are on.
+  NMenuItem *items = nullptr;
+  if (ExtrasOn()) {
+    const auto &entries = MenuExtensions();
+    for (size_t k = entries.size(); k-- > 0;)
+      items = NewMenuItem(Tr(entries[k].Text), static_cast<uint16_t>(cmFirstExtension + k), items);
+  }
+  items = NewMenuItem(Tr("Programmende"), cmQuit, items);
   items = NewMenuItem(Tr("Info"), cmInfo, items);
   items = NewMenuItem(Tr("Statistik"), cmStatistics, items);
   items = NewMenuItem(Tr("Einstellungen"), cmSettings, items);
@@ -41,6 +49,8 @@ void NMainDesktop::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evKey && (data == kbF10 || data == kbMenu) && DeliveringLoop() == this) {
     bool atPointer = MouseInView() && !ChildAt(MouseX, MouseY);
     RunCommand(PopupMenuByKeys(MainMenu(), atPointer ? MouseX : 0, atPointer ? MouseY : 0));
+  } else if (kind == evKey && data == kbCtrlE) {
+    ToggleExtras();
   } else {
     NDesktop::HandleEvent(kind, data);
   }
@@ -59,7 +69,10 @@ void NMainDesktop::RunCommand(uint16_t code) {
     EndModal(cmQuit);
     State |= sfClosing;
     break;
-  default: break; // menu dismissed
+  default: // an extension's entry, or the menu dismissed
+    if (code >= cmFirstExtension && code - cmFirstExtension < int(MenuExtensions().size()))
+      window = MenuExtensions()[code - cmFirstExtension].Open();
+    break;
   }
   if (window) {
     Insert(window);

@@ -15,6 +15,8 @@ constexpr uint16_t cmSettings = 4;
 constexpr uint16_t cmStatistics = 5;
 constexpr uint16_t cmInfo = 6;
 constexpr uint16_t cmQuit = 7;
+// The extensions' entries below them (MenuExtensions), while they are on.
+constexpr uint16_t cmFirstExtension = 100;
 
 // Told once when the platform has no sound output.
 const std::string &NoSoundText();
@@ -27,7 +29,8 @@ public:
   void RightClick() override;
   // F10 and the Menu key, when no window used them and the desktop's own loop
   // runs (not a training run's), open the main menu by key: at the pointer when
-  // it is over the desktop's free area, else at the top left corner.
+  // it is over the desktop's free area, else at the top left corner. Ctrl+E,
+  // wherever the focus is, is the extensions' switch.
   void HandleEvent(uint16_t kind, uint16_t data) override;
   // Carries out one entry of the main menu (0: nothing chosen).
   void RunCommand(uint16_t code);

@@ -28,5 +28,5 @@ int main(int argc, char **argv) {
     return 2;
   case NCommandLine::Run: break;
   }
-  return RunProgram(StatsDirectory(line.User));
+  return RunProgram(StatsDirectory(line.User), line.Extras);
 }

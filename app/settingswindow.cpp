@@ -1,6 +1,7 @@
 #include "app/settingswindow.h"
 
 #include "app/charpage.h"
+#include "app/extras.h"
 #include "app/speedpage.h"
 #include "app/tonepage.h"
 #include "gui/notebook.h"
@@ -22,9 +23,16 @@ NRect RandomPlace() {
 NSettingsWindow::NSettingsWindow() : NMorseWindow(RandomPlace(), Tr("Einstellungen")) {
   // Every page fills the notebook's page area.
   const NRect page = MakeRect(2, 17, 287, 172);
-  NTab *tabs = NewTab(Tr("Geschwindigkeit"), new NSpeedPage(page), PageColour,
-                      NewTab(Tr("Ton"), new NTonePage(page), PageColour,
-                             NewTab(Tr("Zeichen"), new NCharSetPage(page), PageColour, nullptr)));
+  // The extensions' tabs after the program's own, while they are on.
+  NTab *tabs = nullptr;
+  if (ExtrasOn()) {
+    const auto &pages = SettingsExtensions();
+    for (size_t k = pages.size(); k-- > 0;)
+      tabs = NewTab(Tr(pages[k].Title), pages[k].Make(page), PageColour, tabs);
+  }
+  tabs = NewTab(Tr("Geschwindigkeit"), new NSpeedPage(page), PageColour,
+                NewTab(Tr("Ton"), new NTonePage(page), PageColour,
+                       NewTab(Tr("Zeichen"), new NCharSetPage(page), PageColour, tabs)));
   Notebook = new NNotebook(MakeRect(5, 20, 294, 194), 0, 0, 0, tabs);
   Insert(Notebook);
 }

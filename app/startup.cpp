@@ -7,12 +7,14 @@
 #include <system_error>
 
 #include "app/desktop.h"
+#include "app/extras.h"
 #include "engine/settings.h"
 #include "gfx/graphics.h"
 #include "gui/filedialog.h"
 #include "gui/toolkit.h"
 #include "platform/ending.h"
 #include "platform/platform.h"
+#include "stats/sidefile.h"
 #include "stats/statistics.h"
 #include "stats/statsfile.h"
 #include "support/catalogue.h"
@@ -126,6 +128,38 @@ void LoadStatsFile(const std::filesystem::path &directory) {
   }
 }
 
+namespace {
+// Writes the side file when the extensions want it; false with the failure.
+bool SaveSideFileIfWanted(NFileError &error) {
+  return !SideFileWanted() || SaveSideFile(error);
+}
+
+void SaveAllBeforeExit() {
+  SaveStatisticsBeforeExit();
+  NFileError error;
+  if (!SaveSideFileIfWanted(error))
+    ReportRunTimeError(IoErrorNumber(error.Err, true), error.Text());
+}
+} // namespace
+
+void StartExtensions(bool commandLine) {
+  LoadSideFile();
+  if (SaveAtEnd) {
+    RemoveStaleSideTemporaries();
+    SaveBeforeExit = SaveAllBeforeExit;
+  }
+  StartExtras(commandLine);
+  const std::string where = "\r" + SideFilePath().parent_path().string() + "\r";
+  std::string notice;
+  if (SideState == NSideState::Damaged)
+    notice = Tr("%s in%sist beschädigt und wurde nicht gelesen. Wird sie neu geschrieben, bleibt "
+                "das Original als %s erhalten.",
+                {SideFileName, where, SideBackupName});
+  else if (SideState == NSideState::Unreadable)
+    notice = Tr("%s in%skann nicht gelesen werden und bleibt unverändert.", {SideFileName, where});
+  if (!notice.empty()) StatsNotice += (StatsNotice.empty() ? "" : "\r\r") + notice;
+}
+
 const std::string &StatsFileNotice() {
   return StatsNotice;
 }
@@ -140,7 +174,13 @@ void SaveStatsFile() {
   // The directory may have gone since the start.
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(StatsFileName).parent_path(), ec);
+  SaveKeptFiles();
+}
+
+void SaveKeptFiles() {
   SaveStatistics();
+  NFileError error;
+  if (!SaveSideFileIfWanted(error)) RunTimeError(IoErrorNumber(error.Err, true), error.Text());
 }
 
 void StopMouse() {
@@ -151,13 +191,14 @@ void StopGraphics() {
   SetVideoMode(TextMode);
 }
 
-int RunProgram(const std::filesystem::path &statsDirectory) {
+int RunProgram(const std::filesystem::path &statsDirectory, bool extras) {
   InstallQuitSignals();
   StartModules();
   SeedFromClock();
   StartGraphics();
   StartMouse();
   LoadStatsFile(statsDirectory);
+  StartExtensions(extras);
   RunDesktop();
   SaveStatsFile();
   StopMouse();

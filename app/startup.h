@@ -6,8 +6,9 @@
 #include <string>
 
 // The whole program: start-up, the desktop's loop, shutdown, with the statistics
-// file in statsDirectory (the current directory when empty). Returns the exit code.
-int RunProgram(const std::filesystem::path &statsDirectory = {});
+// file in statsDirectory (the current directory when empty), the extensions on when
+// extras (--extras) or remembered. Returns the exit code.
+int RunProgram(const std::filesystem::path &statsDirectory = {}, bool extras = false);
 
 // --- start-up ---
 // Start-up of the modules in their fixed order, ending with InitTrainer.
@@ -27,6 +28,10 @@ void StartMouse();
 // will not save. A directory where the file cannot be written is found here as well.
 // Both are told in StatsFileNotice, which RunDesktop shows before anything else.
 void LoadStatsFile(const std::filesystem::path &directory = {});
+// Reads the side file beside the statistics file and switches the extensions on when
+// commandLine asks for them or the side file remembers them on. A damaged or unreadable
+// side file is told in StatsFileNotice too.
+void StartExtensions(bool commandLine = false);
 // Empty when the file can be saved as usual.
 const std::string &StatsFileNotice();
 
@@ -37,8 +42,12 @@ void RunDesktop();
 
 // --- shutdown ---
 // Saves the statistics unless another copy of the program holds the file, creating
-// the file's directory first if it is missing.
+// the file's directory first if it is missing; then the side file when the extensions
+// want it (SideFileWanted).
 void SaveStatsFile();
+// The save itself: the statistics file, then the side file when the extensions want
+// it; a failure is a run-time error. The web page's saves while it runs use it too.
+void SaveKeptFiles();
 void StopMouse();
 // Back to text mode.
 void StopGraphics();

@@ -42,11 +42,12 @@ constexpr NPalette DefaultPalette = {{{0x00, 0x00, 0x00},
 
 // Key words the backends give for the keys the program's keyboard operation
 // uses: control characters as their code, extended keys as 256 * PC scan code.
-// Ctrl+Q is the control character 17 and Alt+F4 the PC's scan code 107, as a PC
+// Ctrl+Q is the control character 17 (Ctrl+E, the extensions' switch, 5) and
+// Alt+F4 the PC's scan code 107, as a PC
 // keyboard gives them. The Menu key has no scan code of its own there: it comes
 // as 256 * 240, a code no PC keyboard key gives.
 constexpr uint16_t kbEnter = 13, kbEscape = 27, kbTab = 9, kbBackspace = 8, kbSpace = 32;
-constexpr uint16_t kbCtrlQ = 17;
+constexpr uint16_t kbCtrlQ = 17, kbCtrlE = 5;
 constexpr uint16_t kbShiftTab = 256 * 15;
 constexpr uint16_t kbF4 = 256 * 62, kbF10 = 256 * 68;
 constexpr uint16_t kbHome = 256 * 71, kbUp = 256 * 72, kbPageUp = 256 * 73;

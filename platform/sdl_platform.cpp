@@ -550,6 +550,7 @@ uint16_t KeyWordOf(int sdlKeycode, uint16_t sdlMod) {
   // Ctrl with Alt is AltGr, which types.
   bool ctrl = (sdlMod & KMOD_CTRL) && !(sdlMod & KMOD_ALT);
   if (sdlKeycode == SDLK_q && ctrl) return kbCtrlQ;
+  if (sdlKeycode == SDLK_e && ctrl) return kbCtrlE;
   if (sdlKeycode == SDLK_F4 && (sdlMod & KMOD_ALT)) return kbAltF4;
   if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F10) return ext(59 + (sdlKeycode - SDLK_F1));
   // With Num Lock on the keypad types digits (as text); off, it moves.

@@ -10,6 +10,7 @@ struct NCommandLineCase {
   bool User;
   std::string Problem;
   std::string Language = "";
+  bool Extras = false;
 };
 
 TEST(CommandLine, OptionsAndMisuses) {
@@ -42,6 +43,9 @@ TEST(CommandLine, OptionsAndMisuses) {
       {{"--user", "--language"}, L::Misuse, true, "--language braucht eine Sprache: de oder en"},
       {{"--language", "en", "--help"}, L::Help, false, "", "en"},
       {{"--bogus", "-h", "--language=en", "--user"}, L::Help, false, "", "en"},
+      {{"--extras"}, L::Run, false, "", "", true},
+      {{"--user", "--extras", "--language", "en"}, L::Run, true, "", "en", true},
+      {{"--extras=1"}, L::Misuse, false, "unbekannte Option '--extras=1'"},
   };
   for (const NCommandLineCase &c : cases) {
     const NCommandLine line = ParseCommandLine(c.Args);
@@ -51,13 +55,14 @@ TEST(CommandLine, OptionsAndMisuses) {
     EXPECT_EQ(line.User, c.User) << args;
     EXPECT_EQ(line.Problem, c.Problem) << args;
     EXPECT_EQ(line.Language, c.Language) << args;
+    EXPECT_EQ(line.Extras, c.Extras) << args;
   }
 }
 
 TEST(CommandLine, TheHelpNamesEveryOptionAndStartsWithTheUsage) {
   const std::string help = HelpText();
   EXPECT_EQ(help.rfind(UsageText(), 0), 0u);
-  for (const char *option : {"--user", "--language", "--help", "-h", "--version"})
+  for (const char *option : {"--user", "--extras", "--language", "--help", "-h", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

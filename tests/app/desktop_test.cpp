@@ -3,6 +3,7 @@
 // "Programmende", ending the program from inside nested loops, and pointer moves
 // that repaint nothing.
 #include "app/desktop.h"
+#include "app/extras.h"
 #include "app/statswindow.h"
 #include "gfx/draw.h"
 #include "gfx/graphics.h"
@@ -73,6 +74,7 @@ protected:
     Machine.QuitWhenScriptDone(600000000);
   }
   void TearDown() override {
+    SwitchExtras(false);
     Desk.reset();
     MouseStop();
     SetVideoMode(TextMode);
@@ -370,3 +372,65 @@ TEST_F(DesktopTest, AWindowAndTheOpenMainMenuAsAPicture) {
 }
 
 } // namespace
+
+TEST_F(DesktopTest, CtrlESwitchesTheExtensionsAndSaysWhatWasSwitched) {
+  Machine.ScriptMouse(1000, 40, 30, 0);
+  RunUntil(50000);
+  const NFrame before = Screen();
+  for (const bool on : {true, false}) {
+    const NInfoBox box = BoxOf(ExtrasToggledText(on), GuiImages[InfoImage]);
+    const uint64_t t = Machine.Now() + 100000;
+    Machine.ScriptKey(t, kbCtrlE);
+    Machine.SnapshotAt(t + 100000);
+    // Enter closes the box only with the extensions on (already when it says so).
+    Machine.ScriptKey(t + 200000, kbEnter);
+    if (!on) Click(t + 400000, box.OkX, box.OkY);
+    Machine.ScriptMouse(t + 500000, 40, 30, 0);
+    RunUntil(t + 300000);
+    EXPECT_EQ(Machine.Now() < t + 400000, on) << "Enter closed the box";
+    RunUntil(t + 700000);
+    EXPECT_EQ(ExtrasOn(), on);
+    ASSERT_TRUE(Machine.Snapped);
+    // The box of this switch, not of the other one, was up (its title bar).
+    EXPECT_EQ(Machine.Snapshot[(box.Bounds.Y1 + 8) * 320 + box.Bounds.X1 + 3], 4) << on;
+    EXPECT_TRUE(Screen() == before) << on;
+  }
+  EXPECT_NE(ExtrasToggledText(true), ExtrasToggledText(false));
+}
+
+TEST_F(DesktopTest, SwitchedOnTheExtensionsJoinTheMenuAndTheStatisticsWindow) {
+  // An entry of the kind an extension registers, opening a window of its own.
+  MenuExtensions().push_back(
+      {"Kurs",
+       [] { return static_cast<NView *>(new NWindow(MakeRect(10, 10, 100, 80), "Kurs")); }});
+  const auto titles = [this] {
+    std::vector<std::string> names;
+    auto *w = dynamic_cast<NStatsWindow *>(Desk->Children);
+    for (NTab *t = w ? w->Notebook->Tabs : nullptr; t; t = t->NextTab) names.push_back(t->Title);
+    return names;
+  };
+  // Off: the eighth entry's place opens nothing, the statistics keep their four pages.
+  uint64_t t = ChooseFromMenu(100000, 8);
+  RunUntil(t + 50000);
+  EXPECT_EQ(Windows(), 0);
+  t = ChooseFromMenu(t + 100000, 5);
+  RunUntil(t + 50000);
+  EXPECT_EQ(titles().size(), 4u);
+  Click(t + 100000, 5, 5);
+  RunUntil(t + 300000);
+
+  SwitchExtras(true);
+  t = ChooseFromMenu(t + 400000, 8); // right below "Programmende"
+  RunUntil(t + 50000);
+  ASSERT_EQ(Windows(), 1);
+  EXPECT_EQ(dynamic_cast<NWindow *>(Desk->Children)->Title, "Kurs");
+  Desk->Children->State |= sfClosing;
+  RunUntil(t + 100000);
+  t = ChooseFromMenu(t + 200000, 5);
+  RunUntil(t + 50000);
+  EXPECT_EQ(titles(),
+            std::vector<std::string>({"\x9A"
+                                      "bersicht",
+                                      "Ged. Training", "Buchstaben", "Tests", "Zusatzdatei"}));
+  MenuExtensions().pop_back();
+}

@@ -8,6 +8,7 @@
 // text escapes the check.
 #include "app/charpage.h"
 #include "app/desktop.h"
+#include "app/extras.h"
 #include "app/scripted_screen.h"
 #include "app/settingswindow.h"
 #include "app/statswindow.h"
@@ -22,6 +23,7 @@
 #include "gui/msgbox.h"
 #include "gui/notebook.h"
 #include "gui/toolkit.h"
+#include "stats/sidefile.h"
 #include "stats/statistics.h"
 #include "support/catalogue.h"
 #include "support/picture.h"
@@ -120,7 +122,7 @@ const std::set<std::string> ConsoleTexts = {
     "%s ist ein Verzeichnis; die Sicherung steht in %s",
     "%s wurde nicht geschrieben",
     "--language braucht eine Sprache: de oder en",
-    "Aufruf: zirpel [--user] [--language de|en]\n        zirpel --help | --version\n",
+    "Aufruf: zirpel [--user] [--extras] [--language de|en]\n        zirpel --help | --version\n",
     "Bereichsüberschreitung im Objekt \"NCollection\"\r\nIndex: %s",
     "Die Datei \"%s\" wurde nicht\r\n   gefunden oder konnte nicht geöffnet\r\n   werden.",
     "Die Verbindung zur Anzeige ist verloren.",
@@ -139,12 +141,16 @@ const std::set<std::string> ConsoleTexts = {
     "  --language de|en    die Sprache der Texte: Deutsch oder Englisch (sonst\n"
     "                      nach LC_ALL, LC_MESSAGES, LANG und LANGUAGE: Deutsch\n"
     "                      für de, C und POSIX, Englisch für jede andere)\n"
+    "  --extras            die Erweiterungen einschalten (in ZIRPEL.EXT neben\n"
+    "                      ZIRPEL.STS vermerkt, also auch bei den nächsten\n"
+    "                      Starts; Strg+E im Programm schaltet sie um)\n"
     "  -h, --help          diese Hilfe zeigen und beenden\n"
     "  --version           die Version zeigen und beenden\n",
     "Unterlauf des Stacks für die Clipping-Ränder!",
     "Videomodus nicht verfügbar!",
     "ein Verweis eines anderen Benutzers in einem für alle beschreibbaren Verzeichnis; ihm wird "
     "nicht gefolgt",
+    "nicht lesbar; bleibt unverändert",
     "unbekannte Option '%s'",
     "unbekannte Sprache '%s' (de oder en)",
     "unerwartetes Argument '%s'",
@@ -320,6 +326,22 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
   Show(new NSolutionWindow("vvv abc", LastTestId), "solution");
   auto *stats = new NStatsWindow();
   Show(stats, "statistics", stats->Notebook);
+  // With the extensions on: the side file's page in each of its states, with no
+  // records and with more than fit.
+  SwitchExtras(true);
+  for (const NSideState state :
+       {NSideState::Missing, NSideState::Loaded, NSideState::Damaged, NSideState::Unreadable}) {
+    SideState = state;
+    SideRecords.clear();
+    if (state == NSideState::Loaded)
+      for (int k = 0; k < 30; ++k)
+        PutSideRecord("T" + std::to_string(k + 100), std::string(k, 'x'));
+    stats = new NStatsWindow();
+    Show(stats, "statistics with the extensions", stats->Notebook);
+  }
+  SwitchExtras(false);
+  SideRecords.clear();
+  SideState = NSideState::Missing;
 
   ScopedTempDir dir;
   std::ofstream(dir.Path / "text.txt") << "vvv";
@@ -356,6 +378,14 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
           "Original als ZIRPEL.BAK erhalten.",
           {where}),
        true, ButtonsOK},
+      {Tr("%s in%sist beschädigt und wurde nicht gelesen. Wird sie neu geschrieben, bleibt das "
+          "Original als %s erhalten.",
+          {SideFileName, where, SideBackupName}),
+       true, ButtonsOK},
+      {Tr("%s in%skann nicht gelesen werden und bleibt unverändert.", {SideFileName, where}), true,
+       ButtonsOK},
+      {ExtrasToggledText(true), true, ButtonsOK},
+      {ExtrasToggledText(false), true, ButtonsOK},
       {Tr("Die Datei %s ist nicht vorhanden!", {file}), true, ButtonsOK},
       {Tr("Die Datei %s kann nicht gelesen werden!", {file}), true, ButtonsOK},
       {Tr("Was wollen Sie üben?\rGeben Sie zuerst im Einstellungsfenster die Zeichen ein, die Sie "

@@ -40,6 +40,11 @@ TEST(KeyMapping, ControlAndExtendedKeysGiveTheirKeyWords) {
       {SDLK_KP_8, KMOD_NUM, 0},
       {SDLK_KP_PERIOD, KMOD_NUM, 0},
       {SDLK_a, 0, 0},
+      {SDLK_e, KMOD_LCTRL, 5}, // the extensions' switch
+      {SDLK_e, KMOD_RCTRL, 5},
+      {SDLK_e, KMOD_LCTRL | KMOD_LALT, 0},
+      {SDLK_a, KMOD_LCTRL, 0},
+      {SDLK_h, KMOD_LCTRL, 0}, // not a second Backspace
       {SDLK_SPACE, 0, 0},
       {SDLK_LSHIFT, 0, 0},
       // The keys of the keyboard operation.

@@ -1,0 +1,85 @@
+#include "app/extras.h"
+
+#include "gfx/sprite.h"
+#include "gui/keyboard.h"
+#include "gui/msgbox.h"
+#include "gui/toolkit.h"
+#include "stats/sidefile.h"
+#include "stats/sidefilepage.h"
+#include "support/catalogue.h"
+
+namespace {
+bool On = false;
+bool OnAtStart = false; // as the side file remembered it
+
+// The switch as the side file remembers it (false when it holds none).
+bool Remembered() {
+  const std::string *record = FindSideRecord(ExtrasTag);
+  return record && *record == "1";
+}
+
+void Remember() {
+  PutSideRecord(ExtrasTag, On ? "1" : "0");
+}
+
+// Everything that follows the switch.
+void Follow() {
+  KeyExtras = On; // Enter and Escape in the message and input boxes
+}
+} // namespace
+
+bool ExtrasOn() {
+  return On;
+}
+
+void StartExtras(bool commandLine) {
+  RegisterExtensions();
+  OnAtStart = Remembered();
+  On = commandLine || OnAtStart;
+  if (On) Remember();
+  Follow();
+}
+
+std::string ExtrasToggledText(bool on) {
+  return on ? Tr("Erweiterungen eingeschaltet;\rsie bleiben es bei den nächsten Starts.")
+            : Tr("Erweiterungen ausgeschaltet;\rsie bleiben es bei den nächsten Starts.");
+}
+
+void SwitchExtras(bool on) {
+  RegisterExtensions();
+  On = on;
+  Remember();
+  Follow();
+}
+
+void ToggleExtras() {
+  SwitchExtras(!On);
+  MessageBox(0, ExtrasToggledText(On), GuiImages[InfoImage], ButtonsOK);
+}
+
+bool SideFileWanted() {
+  return On || OnAtStart;
+}
+
+std::vector<NMenuExtension> &MenuExtensions() {
+  static std::vector<NMenuExtension> entries;
+  return entries;
+}
+
+std::vector<NPageExtension> &SettingsExtensions() {
+  static std::vector<NPageExtension> pages;
+  return pages;
+}
+
+std::vector<NPageExtension> &StatsExtensions() {
+  static std::vector<NPageExtension> pages;
+  return pages;
+}
+
+void RegisterExtensions() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  StatsExtensions().push_back(
+      {TrLater("Zusatzdatei"), [](const NRect &page) { return new NSideFilePage(page); }});
+}
