@@ -6,14 +6,23 @@
 #include "app/startup.h"
 #include "engine/keyer.h"
 #include "engine/settings.h"
+#include "platform/audio.h"
 #include "platform/sdl_platform.h"
+#include "stats/statistics.h"
+#include "training/memorytraining.h"
+#include "training/training.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <thread>
+#include <vector>
 
 // The PulseAudio client library keeps a small allocation of its own to the
 // end of the process; the leak checker of the sanitizer build skips it.
@@ -68,6 +77,104 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
   StopMouse();
   StopGraphics();
   Platform = nullptr;
+}
+
+double SteadyMicros() {
+  using namespace std::chrono;
+  return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
+}
+
+// The memory training answered by keys through SDL's event queue, about half a
+// second after each character: the reaction times it records are the times
+// from when the end of each character was heard at the sink to the key, on the
+// clock's ticks. Measured over the answers of a run, for a run whose first tone
+// opened the device (every start after the idle close) and for one started
+// while the device was open: the mean error is under 10 ms. (A tick is 54.9 ms;
+// the expected ticks are taken from the true times, so the mean error shows
+// the latency the program charged against the one heard.)
+TEST(Sound, ReactionTimesCountFromWhenTheEndIsHeard) {
+  NPulseServer server;
+  std::string why;
+  if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
+  constexpr int Answers = 16;
+  for (bool openedByTone : {false, true}) {
+    SCOPED_TRACE(openedByTone ? "opened by the first tone" : "device open");
+    std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
+    ASSERT_NE(platform, nullptr);
+    Platform = platform.get();
+    StartModules();
+    StartGraphics();
+    StartMouse();
+    auto desktop = std::make_unique<NMainDesktop>();
+    ResetStatistics();
+    CharSet = "e";
+    Tempo = 60;
+    // The device opened at start: let its stream settle, or let it close.
+    for (uint64_t until = platform->NowMicros() + (openedByTone ? 3000000 : 300000);
+         platform->NowMicros() < until && (!openedByTone || platform->Audio()->DeviceOpen());)
+      platform->IdleWait();
+    ASSERT_EQ(platform->Audio()->DeviceOpen(), !openedByTone);
+    NMemoryTraining *w = NewMemoryTraining();
+    ASSERT_NE(w, nullptr);
+    desktop->Insert(w);
+    const double offset = SteadyMicros() - double(platform->NowMicros());
+    const size_t from = server.Recorded();
+    std::vector<double> keys; // program microseconds
+    std::thread typist([&] {
+      std::mt19937 random(openedByTone ? 2 : 1);
+      std::uniform_int_distribution<int> wait(450, 750);
+      for (int i = 0; i < Answers; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait(random)));
+        SDL_Event e = {};
+        e.type = SDL_TEXTINPUT;
+        std::strcpy(e.text.text, "e");
+        keys.push_back(SteadyMicros() - offset);
+        SDL_PushEvent(&e);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      SDL_Event quit = {};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+    w->HandleEvent(evCommand, cmStart); // runs until the quit
+    typist.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<double> falls = FindEdges(server.RecordedSince(from), 48000, TonePitch).Fall;
+    ASSERT_GE(falls.size(), size_t(Answers));
+    std::vector<int32_t> expected;
+    double trueSum = 0;
+    for (double key : keys) {
+      double heard = 0; // the last end heard before the key
+      for (double f : falls) {
+        const double at = server.PlayedAt(from) + f * 1e6 - offset;
+        if (at < key) heard = at;
+      }
+      ASSERT_GT(heard, 0);
+      trueSum += key - heard;
+      expected.push_back(int32_t(TicksAfter(uint64_t(key)) - TicksAfter(uint64_t(heard))));
+    }
+    // The statistics hold a decaying sum: the expected answers go through it too.
+    const CharStat got = *CharStatOf('e');
+    ResetStatistics();
+    double weight = 0;
+    for (int32_t t : expected) {
+      RecordAnswer('e', t, false);
+      weight = weight * 49 / 50 + 1;
+    }
+    const CharStat want = *CharStatOf('e');
+    EXPECT_EQ(got.Answers, want.Answers);
+    const double tick = 1e6 / 18.2065;
+    const double error = double(got.TimeSum - want.TimeSum) * tick / weight;
+    std::printf("  %s: mean reaction from the heard end %.1f ms, recorded %+.1f ms off it "
+                "(latency charged %.1f ms)\n",
+                openedByTone ? "opened by the first tone" : "device open", trueSum / Answers / 1e3,
+                error / 1e3, platform->ToneLatencyMicros() / 1e3);
+    EXPECT_LT(std::abs(error), 10000);
+    desktop.reset();
+    StopMouse();
+    StopGraphics();
+    Platform = nullptr;
+  }
 }
 
 TEST(Sound, AServerThatGoesAwayLeavesTheProgramRunningWithoutSound) {
