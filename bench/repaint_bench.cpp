@@ -1,6 +1,7 @@
 // Time of a full repaint of the desktop with three overlapping windows (and of one
 // window), on the headless platform with the program's font and images.
 #include "app/desktop.h"
+#include "bench/headless_screen.h"
 #include "gfx/graphics.h"
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
@@ -33,14 +34,7 @@ template <typename F> double MicrosPerCall(F paint) {
 } // namespace
 
 int main() {
-  NHeadlessPlatform machine;
-  Platform = &machine;
-  InitGraphics();
-  InitMouse();
-  SetVideoMode(Mode320x200x16);
-  InitGui();
-  MouseStart();
-
+  NBenchScreen screen;
   auto desk = std::make_unique<NMainDesktop>();
   const uint8_t all = wfClose | wfTitle | wfZoom | wfToBack | wfResize;
   desk->Insert(new NWindow(MakeRect(10, 10, 189, 129), all,
@@ -70,9 +64,5 @@ int main() {
     std::printf("solution window of %d lines at line %5d:        %8.1f us\n",
                 solution->TextScroll->Max + 1, position + 1, t);
   }
-
-  desk.reset();
-  MouseStop();
-  SetVideoMode(TextMode);
   return 0;
 }

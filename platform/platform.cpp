@@ -207,8 +207,14 @@ NPlatformTexts PlatformTexts;
 
 std::string Utf8ToCp437(std::string_view utf8, int replacement) {
   std::string out;
+  out.reserve(utf8.size()); // never longer than the bytes
   size_t i = 0;
   while (i < utf8.size()) {
+    // A run of ASCII, the bulk of a text, as it is.
+    const size_t ascii = i;
+    while (i < utf8.size() && static_cast<uint8_t>(utf8[i]) < 0x80) ++i;
+    out.append(utf8.substr(ascii, i - ascii));
+    if (i == utf8.size()) break;
     char32_t c = 0;
     size_t length = DecodeUtf8(utf8, i, c);
     if (length == 0) {
@@ -225,6 +231,10 @@ std::string Utf8ToCp437(std::string_view utf8, int replacement) {
 
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
+    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     char32_t c = 0;
     size_t length = DecodeUtf8(bytes, i, c);
     if (length == 0) return false;

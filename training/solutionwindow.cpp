@@ -66,12 +66,16 @@ void NSolutionWindow::IndexLines() {
   IndexWidth = width;
   IndexFont = font;
   LineStarts.clear();
+  // The scroll range ends at line INT16_MAX; lines beyond the 20 that a window of
+  // the screen's height shows there are never drawn, so a long text is indexed no
+  // further.
+  constexpr size_t indexed = size_t(INT16_MAX) + 20;
   const char *text = SolutionText.c_str();
   const char *p = text;
   do {
     LineStarts.push_back(uint32_t(p - text));
     p = FindLineEnd(p, width, font);
-  } while (NextLine(p));
+  } while (NextLine(p) && LineStarts.size() < indexed);
 }
 
 int16_t NSolutionWindow::LastLine() {

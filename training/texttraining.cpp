@@ -17,6 +17,7 @@
 #include "training/training.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,49 +47,110 @@ fs::path FindFile(const std::string &name) {
   return {};
 }
 
-// The whole file, when it is a regular file that can be read.
-bool ReadRegularFile(const fs::path &path, std::string &bytes) {
+// The whole file, when it is a regular file that can be read and holds at most
+// MaxTextFileBytes (read in one piece; a file that grows meanwhile is read no
+// further than one byte past the bound).
+NTextRead ReadRegularFile(const fs::path &path, std::string &bytes) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
+  if (!fs::is_regular_file(path, ec)) return NTextRead::Unreadable;
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec) return NTextRead::Unreadable;
+  if (size > MaxTextFileBytes) return NTextRead::TooLarge;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (!in) return NTextRead::Unreadable;
+  bytes.resize(MaxTextFileBytes + 1);
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  if (in.bad()) return NTextRead::Unreadable;
+  bytes.resize(size_t(in.gcount()));
+  if (bytes.size() > MaxTextFileBytes) return NTextRead::TooLarge;
+  bytes.shrink_to_fit();
+  return NTextRead::Read;
+}
+
+// Which characters a section keeps: those that can be sounded.
+std::array<bool, 256> SoundableChars() {
+  std::array<bool, 256> kept{};
+  for (int c = 0; c < 256; ++c) {
+    const uint8_t n = NormalizeChar(uint8_t(c));
+    kept[size_t(c)] = n != 0 && n != 255;
+  }
+  return kept;
 }
 
 } // namespace
 
 std::string TextFileContents(const std::string &bytes) {
-  const std::string text = ExternalToCp437(bytes);
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i)
-    out += text[i] == '\n' && (i == 0 || text[i - 1] != '\r') ? '\r' : text[i];
-  return out;
+  std::string text = ExternalToCp437(bytes);
+  // In place: whether a line feed follows a carriage return is judged by the
+  // character as it was.
+  char before = '\0';
+  for (char &c : text) {
+    const char was = c;
+    if (c == '\n' && before != '\r') c = '\r';
+    before = was;
+  }
+  return text;
 }
 
-std::vector<std::string> CutSections(const std::string &text, bool ret, bool semicolon,
-                                     bool space) {
-  std::vector<std::string> sections;
-  std::string section;
-  for (char ch : text) {
-    if ((ch == '\r' && ret) || (ch == ';' && semicolon) ||
-        (ch == ' ' && space && !section.empty())) {
-      sections.push_back(std::move(section));
-      section.clear();
-    } else if (const uint8_t n = NormalizeChar(static_cast<uint8_t>(ch)); n != 0 && n != 255) {
-      section += ch;
+NTextRead ReadTextFile(const std::string &name, std::string &text) {
+  const fs::path path = FindFile(name);
+  if (path.empty()) return NTextRead::Missing;
+  std::string bytes;
+  const NTextRead read = ReadRegularFile(path, bytes);
+  if (read == NTextRead::Read) text = TextFileContents(bytes);
+  return read;
+}
+
+NSections CutSections(std::string_view text, bool ret, bool semicolon, bool space) {
+  static const std::array<bool, 256> kept = SoundableChars();
+  // Twice through the text: first the sizes, then the sections into room made for
+  // them (so that nothing grows by doubling).
+  NSections sections;
+  for (bool fill : {false, true}) {
+    uint32_t chars = 0, sectionStart = 0;
+    size_t count = 0;
+    auto end = [&] {
+      if (fill) sections.Spans[count] = {sectionStart, chars - sectionStart};
+      ++count;
+      sectionStart = chars;
+    };
+    for (char ch : text) {
+      if ((ch == '\r' && ret) || (ch == ';' && semicolon) ||
+          (ch == ' ' && space && chars != sectionStart)) {
+        end();
+      } else if (kept[uint8_t(ch)]) {
+        if (fill) sections.Chars[chars] = ch;
+        ++chars;
+      }
+    }
+    if (chars != sectionStart) end();
+    if (!fill) {
+      sections.Chars.resize(chars);
+      sections.Spans.resize(count);
     }
   }
-  if (!section.empty()) sections.push_back(std::move(section));
   return sections;
 }
 
-std::vector<int> RandomOrder(int n) {
-  std::vector<int> order;
-  for (int i = 0; i < n; ++i) order.push_back(i);
-  for (int i = n - 1; i > 0; --i) std::swap(order[i], order[RandomBelow(i + 1)]);
-  return order;
+std::string SectionRunText(NSections sections, int picks) {
+  const size_t n = sections.Count();
+  std::string text;
+  if (picks == 0) {
+    // Every section once: shuffled in place (each of the n! orders equally likely),
+    // then read in order.
+    std::vector<NSection> &spans = sections.Spans;
+    for (size_t i = n; i > 1; --i) std::swap(spans[i - 1], spans[size_t(RandomBelow(int32_t(i)))]);
+    text.reserve(sections.Chars.size() + n);
+    for (size_t i = 0; i < n; ++i) (text += sections.At(i)) += ' ';
+  } else if (n > 0) {
+    // Independent picks: a section may come several times.
+    for (; picks > 0; --picks) {
+      const std::string_view section = sections.At(size_t(RandomBelow(int32_t(n))));
+      if (text.size() + section.size() + 1 > MaxTextFileBytes) break;
+      (text += section) += ' ';
+    }
+  }
+  return text;
 }
 
 NTextTraining::NTextTraining()
@@ -172,37 +234,31 @@ void NTextTraining::Browse() {
 }
 
 bool NTextTraining::LoadTextFile() {
-  const fs::path path = FindFile(FileName);
-  if (path.empty()) {
+  std::string text;
+  switch (ReadTextFile(FileName, text)) {
+  case NTextRead::Read: break;
+  case NTextRead::Missing:
     ShowFileMessage(Tr("Die Datei %s ist nicht vorhanden!", {FileName}));
     return false;
-  }
-  std::string bytes;
-  if (!ReadRegularFile(path, bytes)) {
+  case NTextRead::Unreadable:
     ShowFileMessage(Tr("Die Datei %s kann nicht gelesen werden!", {FileName}));
     return false;
+  case NTextRead::TooLarge:
+    ShowFileMessage(Tr("Die Datei %s ist zu groß (mehr als 16 MB)!", {FileName}));
+    return false;
   }
-  const std::string text = TextFileContents(bytes);
   LoadedMode = RadioIndex(this) == tmSections ? tmSections : tmWhole;
   if (LoadedMode == tmWhole)
-    TextBuf = text;
+    TextBuf = std::move(text);
   else
     Sections = CutSections(text, ReturnBox->Marked, SemicolonBox->Marked, SpaceBox->Marked);
   return true;
 }
 
 std::string NTextTraining::SectionText() {
-  const int n = static_cast<int>(Sections.size());
-  std::vector<int> order;
-  if (RadioIndex(OptionsPanel) == AllOnce) {
-    order = RandomOrder(n);
-  } else if (n > 0) {
-    // Independent picks: a section may come several times.
-    for (int k = SectionCountField->Value(); k > 0; --k) order.push_back(RandomBelow(n));
-  }
-  std::string text;
-  for (int i : order) text += Sections[i] + ' ';
-  Sections.clear();
+  std::string text = SectionRunText(
+      std::move(Sections), RadioIndex(OptionsPanel) == AllOnce ? 0 : SectionCountField->Value());
+  Sections = {};
   return text;
 }
 

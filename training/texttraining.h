@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class NButton;
@@ -17,6 +18,24 @@ class NRadioButton;
 
 // Text modes: the whole text, or sections of it.
 constexpr int16_t tmWhole = 1, tmSections = 2;
+
+// The largest text file a run takes (far beyond any practice text); a larger one is
+// refused. The text a run sends is kept within it too.
+constexpr uint32_t MaxTextFileBytes = 16 * 1024 * 1024;
+
+// The sections of a text, compactly: their characters one after another and where
+// each one lies among them (a file of single letters between blanks holds millions).
+struct NSection {
+  uint32_t Start, Length;
+};
+struct NSections {
+  std::string Chars;
+  std::vector<NSection> Spans;
+  size_t Count() const { return Spans.size(); }
+  std::string_view At(size_t i) const {
+    return std::string_view(Chars).substr(Spans[i].Start, Spans[i].Length);
+  }
+};
 
 class NTextTraining : public NMorseWindow {
 public:
@@ -29,10 +48,10 @@ public:
   // is no file that can be read.
   bool LoadTextFile();
 
-  std::string TextBuf;               // the text of the last run
-  std::vector<std::string> Sections; // the file's sections while a run is prepared
-  std::string FileName;              // as typed or chosen, CP437
-  NView *OptionsPanel = nullptr;     // the section options
+  std::string TextBuf;           // the text of the last run
+  NSections Sections;            // the file's sections while a run is prepared
+  std::string FileName;          // as typed or chosen, CP437
+  NView *OptionsPanel = nullptr; // the section options
   NCheckBox *ReturnBox, *SemicolonBox, *SpaceBox;
   int16_t LoadedMode = tmWhole;
   NNumberField *SectionCountField;
@@ -55,11 +74,21 @@ private:
 // taken as one (files written on Linux end their lines with it alone).
 std::string TextFileContents(const std::string &bytes);
 
+// How reading a text file ended.
+enum class NTextRead { Read, Missing, Unreadable, TooLarge };
+// The text of the file a name stands for (its bytes as they are, or the file its
+// CP437 form names in UTF-8), through TextFileContents: Missing when there is no
+// such entry, Unreadable when it is no regular file that can be read, TooLarge when
+// it holds more than MaxTextFileBytes (nothing larger is read).
+NTextRead ReadTextFile(const std::string &name, std::string &text);
+
 // Cuts a text into sections: a carriage return (with ret) or ";" (with semicolon)
 // ends a section even when it is empty; a blank (with space) ends a section that is
 // not empty. Other characters stay in the section when they can be sounded and are
 // dropped otherwise. A non-empty rest at the end is the last section.
-std::vector<std::string> CutSections(const std::string &text, bool ret, bool semicolon, bool space);
+NSections CutSections(std::string_view text, bool ret, bool semicolon, bool space);
 
-// The indexes 0..n - 1, each once, in an order drawn uniformly from all n! orders.
-std::vector<int> RandomOrder(int n);
+// The text a sections run sends, each section followed by a blank: every section
+// once, in an order drawn uniformly from all orders (picks 0), or that many
+// independent random picks, as many as fit into MaxTextFileBytes.
+std::string SectionRunText(NSections sections, int picks);

@@ -11,7 +11,6 @@
 
 #include <fstream>
 #include <map>
-#include <numeric>
 #include <sys/stat.h>
 
 namespace {
@@ -79,28 +78,48 @@ TEST(TextFileContents, UnicodeIsConvertedAndALoneLineFeedEndsALine) {
 // Every order of the sections comes about equally often, with a fixed seed: 1,000
 // times each expected, far outside 850..1150 for an order missing or favoured (a
 // shuffle that only makes cycles never gives most of them).
-TEST(RandomOrder, EveryOrderOccursEquallyOften) {
-  EXPECT_TRUE(RandomOrder(0).empty());
-  EXPECT_EQ(RandomOrder(1), std::vector<int>{0});
+TEST(SectionRunText, EveryOrderOfTheSectionsOccursEquallyOften) {
+  EXPECT_EQ(SectionRunText(CutSections("", false, false, true), 0), "");
+  EXPECT_EQ(SectionRunText(CutSections("ab", false, false, true), 0), "ab ");
   SeedRandom(2027);
-  for (int n : {2, 3, 4}) {
-    SCOPED_TRACE(testing::Message() << n << " sections");
-    std::vector<int> identity(static_cast<size_t>(n));
-    std::iota(identity.begin(), identity.end(), 0);
+  for (std::string letters : {"ab", "abc", "abcd"}) {
+    SCOPED_TRACE(letters);
+    std::string text;
+    for (char c : letters) text += std::string(1, c) + " ";
     int orders = 1;
-    for (int k = 2; k <= n; ++k) orders *= k;
-    std::map<std::vector<int>, int> seen;
+    for (size_t k = 2; k <= letters.size(); ++k) orders *= int(k);
+    std::map<std::string, int> seen;
     for (int i = 0; i < 1000 * orders; ++i) {
-      std::vector<int> order = RandomOrder(n);
-      ASSERT_TRUE(std::is_permutation(order.begin(), order.end(), identity.begin()));
+      std::string sent = SectionRunText(CutSections(text, false, false, true), 0);
+      std::string order;
+      for (size_t k = 0; k < sent.size(); k += 2) order += sent[k];
+      ASSERT_EQ(sent.size(), 2 * letters.size());
+      ASSERT_TRUE(std::is_permutation(order.begin(), order.end(), letters.begin()));
       ++seen[order];
     }
     EXPECT_EQ(int(seen.size()), orders);
     for (const auto &[order, count] : seen) {
-      EXPECT_GT(count, 850) << testing::PrintToString(order);
-      EXPECT_LT(count, 1150) << testing::PrintToString(order);
+      EXPECT_GT(count, 850) << order;
+      EXPECT_LT(count, 1150) << order;
     }
   }
+}
+
+// Picks go on only as far as the text a run sends may reach: two of a section of
+// 10 MB do not fit.
+TEST(SectionRunText, PicksStayWithinTheLargestText) {
+  const std::string big(10 * 1024 * 1024, 'e');
+  const std::string sent = SectionRunText(CutSections(big + "\r" + big, true, false, false), 1000);
+  EXPECT_EQ(sent, big + " ");
+  const std::string small = SectionRunText(CutSections("a\rb", true, false, false), 1000);
+  EXPECT_EQ(small.size(), 2000u);
+}
+
+// The sections as strings, one each.
+std::vector<std::string> Strings(const NSections &sections) {
+  std::vector<std::string> all;
+  for (size_t i = 0; i < sections.Count(); ++i) all.emplace_back(sections.At(i));
+  return all;
 }
 
 TEST(CutSections, SeparatorsEndSectionsAndUnsoundableCharactersAreDropped) {
@@ -127,7 +146,7 @@ TEST(CutSections, SeparatorsEndSectionsAndUnsoundableCharactersAreDropped) {
       {"", true, true, true, {}},
   };
   for (const NCase &c : cases)
-    EXPECT_EQ(CutSections(c.Text, c.Ret, c.Semicolon, c.Space), c.Sections)
+    EXPECT_EQ(Strings(CutSections(c.Text, c.Ret, c.Semicolon, c.Space)), c.Sections)
         << testing::PrintToString(c.Text);
 }
 
@@ -245,13 +264,19 @@ TEST_F(TextTrainingTest, ANameThatIsNoReadableFileGivesAMessageAndNoRun) {
   std::filesystem::create_directory(Dir.Path / "folder");
   ASSERT_EQ(::mkfifo((Dir.Path / "pipe").c_str(), 0600), 0);
   std::filesystem::create_symlink(Dir.Path / "gone", Dir.Path / "link");
+  // Beyond the size a text may have: one byte more, and a gigabyte (sparse, so it
+  // costs no disk; it is never read).
+  Write("over.txt", std::string(MaxTextFileBytes + 1, 'e'));
+  Write("huge.txt", "");
+  std::filesystem::resize_file(Dir.Path / "huge.txt", uintmax_t(1) << 30);
   struct NCase {
     const char *Name, *Message;
   };
-  const std::vector<NCase> cases = {{"missing.txt", " ist nicht vorhanden!"},
-                                    {"folder", " kann nicht gelesen werden!"},
-                                    {"pipe", " kann nicht gelesen werden!"},
-                                    {"link", " kann nicht gelesen werden!"}};
+  const std::string tooLarge = " ist zu gro\xE1 (mehr als 16 MB)!";
+  const std::vector<NCase> cases = {
+      {"missing.txt", " ist nicht vorhanden!"}, {"folder", " kann nicht gelesen werden!"},
+      {"pipe", " kann nicht gelesen werden!"},  {"link", " kann nicht gelesen werden!"},
+      {"over.txt", tooLarge.c_str()},           {"huge.txt", tooLarge.c_str()}};
   NTextTraining *w = Open();
   ASSERT_NE(w, nullptr);
   for (const NCase &c : cases) {
@@ -259,6 +284,29 @@ TEST_F(TextTrainingTest, ANameThatIsNoReadableFileGivesAMessageAndNoRun) {
     ExpectRefused(StartWith(w, c.Name), std::string("Die Datei ") + c.Name + c.Message);
     EXPECT_EQ(Windows(), 1);
     EXPECT_TRUE(w->StartButton->State & sfEnabled);
+  }
+}
+
+// A text of exactly the largest size is read whole (and converted); one byte more is
+// refused.
+TEST_F(TextTrainingTest, ATextUpToTheLargestSizeIsReadAndNoLarger) {
+  struct NCase {
+    std::string Bytes;
+    NTextRead Read;
+  };
+  const std::vector<NCase> cases = {
+      {std::string(MaxTextFileBytes - 1, 'e') + "\n", NTextRead::Read},
+      {std::string(MaxTextFileBytes + 1, 'e'), NTextRead::TooLarge},
+      {"", NTextRead::Read},
+  };
+  for (const NCase &c : cases) {
+    SCOPED_TRACE(c.Bytes.size());
+    Write("t.txt", c.Bytes);
+    std::string text = "old";
+    EXPECT_EQ(ReadTextFile((Dir.Path / "t.txt").string(), text), c.Read);
+    if (c.Read == NTextRead::Read) {
+      EXPECT_EQ(text, TextFileContents(c.Bytes));
+    }
   }
 }
 
