@@ -55,6 +55,10 @@ EM_JS(void, PauseSound, (int pause), {
   if (Module.zirpelPauseSound) Module.zirpelPauseSound(!!pause);
 });
 
+EM_JS(void, ShowExtrasBox, (int on), {
+  if (Module.zirpelExtras) Module.zirpelExtras(!!on);
+});
+
 EM_JS(void, ReportSaved, (), {
   if (Module.zirpelSaved) Module.zirpelSaved();
 });
@@ -132,6 +136,8 @@ private:
 NWebPlatform *Current = nullptr;
 void (*SaveHandler)(bool always) = nullptr;
 bool SaveRequested = false, SaveAlways = false;
+void (*ExtrasHandler)(bool on) = nullptr;
+int ExtrasAsked = -1; // the check box's state not yet handed on, -1: none
 
 NWebPlatform::NWebPlatform() {
   Current = this;
@@ -265,6 +271,7 @@ void NWebPlatform::RightClick() {
 // Start-up is over at the first idle wait (the statistics are loaded); the
 // page's save handler runs here, on the program's own stack.
 void NWebPlatform::BeginIdle() {
+  if (ExtrasHandler && ExtrasAsked >= 0) ExtrasHandler(std::exchange(ExtrasAsked, -1) == 1);
   const bool asked = std::exchange(SaveRequested, false), always = std::exchange(SaveAlways, false);
   if (SaveHandler && (asked || !Idled || Micros() - LastKeep >= PageKeepMicros)) {
     LastKeep = Micros();
@@ -357,6 +364,14 @@ void SetPageSaveHandler(void (*handler)(bool always)) {
   SaveHandler = handler;
 }
 
+void SetPageExtrasHandler(void (*handler)(bool on)) {
+  ExtrasHandler = handler;
+}
+
+void ShowPageExtras(bool on) {
+  ShowExtrasBox(on);
+}
+
 std::unique_ptr<NPlatform> CreateProgramPlatform() {
   return CreateWebPlatform();
 }
@@ -378,6 +393,11 @@ EMSCRIPTEN_KEEPALIVE void zirpel_audio_fill(int count) {
 EMSCRIPTEN_KEEPALIVE void zirpel_request_save(int always) {
   SaveRequested = true;
   SaveAlways = SaveAlways || always;
+  WakePage();
+}
+// The extensions' check box was changed.
+EMSCRIPTEN_KEEPALIVE void zirpel_set_extras(int on) {
+  ExtrasAsked = on ? 1 : 0;
   WakePage();
 }
 EMSCRIPTEN_KEEPALIVE void zirpel_right_click() {

@@ -24,6 +24,11 @@ std::unique_ptr<NPlatform> CreateWebPlatform();
 // itself wait for the browser's storage (Emscripten's fsync writes the file
 // system to IndexedDB, so every save is stored before it returns).
 void SetPageSaveHandler(void (*handler)(bool always));
+// The page's check box of the extensions: handler(on) runs at the program's next
+// idle turn after the box was changed, on the program's own stack. ShowPageExtras
+// sets the box to what the program has (at the start, after every switch).
+void SetPageExtrasHandler(void (*handler)(bool on));
+void ShowPageExtras(bool on);
 // Half a second: with the save's own few milliseconds and an idle wait that
 // ends at the next clock tick, whatever changed is stored well within a second.
 constexpr uint64_t PageKeepMicros = 500000;

@@ -35,7 +35,7 @@ var Module = (() => {
   const PageTexts = {  // the page's own texts in English, by element
     'start-button': 'Click to start (with sound)', drop: 'Drop texts here', fullscreen: 'Full screen',
     export: 'Export statistics', import: 'Import statistics', texts: 'Add texts',
-    'language-label': 'Language',
+    'language-label': 'Language', 'extras-text': 'Extensions',
   };
   if (language === 'en')
     for (const id in PageTexts) document.getElementById(id).textContent = PageTexts[id];
@@ -344,6 +344,13 @@ var Module = (() => {
     else again();
   });
 
+  // The extensions' switch: the program shows its state here once it runs
+  // (zirpelExtras) and takes a change at its next turn.
+  const extrasBox = $('extras');
+  extrasBox.addEventListener('change', () => {
+    if (Module._zirpel_set_extras) Module._zirpel_set_extras(extrasBox.checked ? 1 : 0);
+  });
+
   // --- the program ---
   const errors = [];
   return {
@@ -372,6 +379,10 @@ var Module = (() => {
     },
     zirpelIdle() {
       running = true;
+    },
+    zirpelExtras(on) {
+      extrasBox.checked = on;
+      extrasBox.disabled = false;
     },
     zirpelSaved() {
       Module.zirpelSaves = (Module.zirpelSaves || 0) + 1;

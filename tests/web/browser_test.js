@@ -400,6 +400,39 @@ async function keeping(t, url, downloads) {
   check(same(await t.exportStats(downloads), stored), 'the reloaded program saves the same statistics');
 }
 
+// The extensions' check box beside the screen: the program shows its state there,
+// a click switches them, remembered in ZIRPEL.EXT (kept in the browser's storage
+// like ZIRPEL.STS) for the next start; ZIRPEL.STS stays as it was.
+async function extensions(t, url) {
+  const box = () => t.page.evaluate(`(() => { const b = document.getElementById('extras');
+    return { checked: b.checked, disabled: b.disabled }; })()`);
+  const sideSwitch = async () => {
+    const side = await t.stored('/zirpel/ZIRPEL.EXT');
+    // "ZPEX", version 1, then the switch's record: "XTRA", length 1, "1" or "0".
+    return side && String.fromCharCode(...side.slice(0, 4)) === 'ZPEX' &&
+      String.fromCharCode(...side.slice(6, 10)) === 'XTRA' ? String.fromCharCode(side[14]) : null;
+  };
+  await t.page.waitFor(`!document.getElementById('extras').disabled`);
+  check(!(await box()).checked, 'the extensions are off at first');
+  check(await t.stored('/zirpel/ZIRPEL.EXT') === null, 'off, no side file is kept');
+  await t.page.evaluate('__t.flushed()');
+  const stats = await t.stored('/zirpel/ZIRPEL.STS');
+
+  await t.clickElement('extras');
+  for (let k = 0; k < 30 && await sideSwitch() !== '1'; ++k) await sleep(100);
+  check(await sideSwitch() === '1', 'switched on, ZIRPEL.EXT is kept and says so');
+
+  await t.open(url);
+  await startAndLook(t);
+  await t.page.waitFor(`!document.getElementById('extras').disabled`);
+  check((await box()).checked, 'the next start has them on and the box shows it');
+  await t.clickElement('extras');
+  for (let k = 0; k < 30 && await sideSwitch() !== '0'; ++k) await sleep(100);
+  check(await sideSwitch() === '0', 'switched off again, ZIRPEL.EXT remembers it');
+  await t.page.evaluate('__t.flushed()');
+  check(same(await t.stored('/zirpel/ZIRPEL.STS'), stats), 'ZIRPEL.STS is the same throughout');
+}
+
 // However the browser session ends, what changed just over a second before is
 // in the browser's storage: the page gets no time to save at the end of most of
 // these, so the program keeps the storage current as it runs. Each way sets its
@@ -662,6 +695,7 @@ async function main() {
       ['settings and Test', () => keying(t)],
       ['training run', () => trainingRun(t)],
       ['kept in the browser', () => keeping(t, url, downloads)],
+      ['the extensions\' check box', () => extensions(t, url)],
       ['import and texts', () => files(t, downloads)],
       ['text from the added folder', () => textFromFolder(t)],
       ['full screen, Programmende', () => fullScreenAndEnd(t)],
