@@ -244,7 +244,7 @@ bool NTextTraining::LoadTextFile() {
     ShowFileMessage(Tr("Die Datei %s kann nicht gelesen werden!", {FileName}));
     return false;
   case NTextRead::TooLarge:
-    ShowFileMessage(Tr("Die Datei %s ist zu groß (mehr als 16 MB)!", {FileName}));
+    ShowFileMessage(Tr("Die Datei %s ist zu groß!", {FileName}));
     return false;
   }
   LoadedMode = RadioIndex(this) == tmSections ? tmSections : tmWhole;

@@ -388,7 +388,7 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
       {ExtrasToggledText(false), true, ButtonsOK},
       {Tr("Die Datei %s ist nicht vorhanden!", {file}), true, ButtonsOK},
       {Tr("Die Datei %s kann nicht gelesen werden!", {file}), true, ButtonsOK},
-      {Tr("Die Datei %s ist zu groß (mehr als 16 MB)!", {file}), true, ButtonsOK},
+      {Tr("Die Datei %s ist zu groß!", {file}), true, ButtonsOK},
       {Tr("Was wollen Sie üben?\rGeben Sie zuerst im Einstellungsfenster die Zeichen ein, die Sie "
           "Üben wollen.\rDann können Sie es nocheinmal versuchen."),
        true, ButtonsOK},

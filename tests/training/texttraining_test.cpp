@@ -272,7 +272,7 @@ TEST_F(TextTrainingTest, ANameThatIsNoReadableFileGivesAMessageAndNoRun) {
   struct NCase {
     const char *Name, *Message;
   };
-  const std::string tooLarge = " ist zu gro\xE1 (mehr als 16 MB)!";
+  const std::string tooLarge = " ist zu gro\xE1!";
   const std::vector<NCase> cases = {
       {"missing.txt", " ist nicht vorhanden!"}, {"folder", " kann nicht gelesen werden!"},
       {"pipe", " kann nicht gelesen werden!"},  {"link", " kann nicht gelesen werden!"},
