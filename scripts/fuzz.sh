@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the loaders (statistics file, side file, font, sprites) with
+# Builds the fuzz targets of the loaders (statistics file, side file, font, sprites, the
+# message catalogue) with
 # clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # each of them: RUNS inputs (default 2000, with a fixed seed, so the short run does
 # the same every time), or whatever libFuzzer options follow.
@@ -28,9 +29,10 @@ data="$build/share/zirpel"
 # (both strings and 256 combinations of 255 characters each, both lists full:
 # 256 + 6 + 256 + 2 + 256 * 512 + 648 + 4 + 2 + 256 * 4 + 2 + 256 * 7 bytes).
 declare -A seeds=([statistics]="$root/fuzz/seeds/ZIRPEL.STS $root/fuzz/seeds/full-ZIRPEL.STS"
-  [sidefile]="$root/fuzz/seeds/ZIRPEL.EXT" [font]="$data/system.chr" [sprite]="$data/std256.spr")
-declare -A max_len=([statistics]=135064 [sidefile]=70000 [font]=70000 [sprite]=70000)
-for name in statistics sidefile font sprite; do
+  [sidefile]="$root/fuzz/seeds/ZIRPEL.EXT" [font]="$data/system.chr" [sprite]="$data/std256.spr"
+  [catalogue]="$build/share/locale/en/LC_MESSAGES/zirpel.mo")
+declare -A max_len=([statistics]=135064 [sidefile]=70000 [font]=70000 [sprite]=70000 [catalogue]=70000)
+for name in statistics sidefile font sprite catalogue; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   # shellcheck disable=SC2086 # a list of seed files

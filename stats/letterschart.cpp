@@ -64,6 +64,6 @@ void NLettersChart::Draw() {
 
   DrawLegendEntry(int16_t(h - 36), 2,
                   Tr("Häufigkeit (Maximal %s)", {std::to_string(MaxFrequency)}));
-  DrawLegendEntry(int16_t(h - 24), 4, Tr(Tr("Fehlerquote (0..100%)")));
-  DrawLegendEntry(int16_t(h - 12), 1, Tr(Tr("Geschwindigkeit (Einheit: 1 resp. 0.5 s)")));
+  DrawLegendEntry(int16_t(h - 24), 4, Tr("Fehlerquote (0..100%)"));
+  DrawLegendEntry(int16_t(h - 12), 1, Tr("Geschwindigkeit (Einheit: 1 resp. 0.5 s)"));
 }

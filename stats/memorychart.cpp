@@ -48,6 +48,6 @@ void NMemoryChart::Draw() {
     DrawLine(x1, row(a.AvgTime, MaxTime), x2, row(b.AvgTime, MaxTime), 1);
   }
 
-  DrawLegendEntry(int16_t(h - 24), 4, Tr(Tr("Fehlerquote (Einheit: 1%)")));
-  DrawLegendEntry(int16_t(h - 12), 1, Tr(Tr("Geschwindigkeit (Einheit: 1 resp. 0.5 s)")));
+  DrawLegendEntry(int16_t(h - 24), 4, Tr("Fehlerquote (Einheit: 1%)"));
+  DrawLegendEntry(int16_t(h - 12), 1, Tr("Geschwindigkeit (Einheit: 1 resp. 0.5 s)"));
 }

@@ -132,8 +132,8 @@ void NTestsChart::Draw() {
   DrawHLine(5, plot, int16_t(width + 5), SolidLine, 0);
   DrawVLine(4, 0, plot, SolidLine, 0);
 
-  DrawLegendEntry(int16_t(h - 36), 4, Tr(Tr("Fehler bei Tempo:")));
-  DrawText(190, int16_t(h - 36), Tr(Tr("(Einheit: 1%)")), font, 0);
-  DrawLegendEntry(int16_t(h - 24), 8, Tr(Tr("Fehler/Tempo (Durchschnitt)")));
-  DrawLegendEntry(int16_t(h - 12), 0, Tr(Tr("Fehler/Tempo (Letzte Tests)")));
+  DrawLegendEntry(int16_t(h - 36), 4, Tr("Fehler bei Tempo:"));
+  DrawText(190, int16_t(h - 36), Tr("(Einheit: 1%)"), font, 0);
+  DrawLegendEntry(int16_t(h - 24), 8, Tr("Fehler/Tempo (Durchschnitt)"));
+  DrawLegendEntry(int16_t(h - 12), 0, Tr("Fehler/Tempo (Letzte Tests)"));
 }

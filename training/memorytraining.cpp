@@ -43,11 +43,11 @@ NMemoryTraining::NMemoryTraining()
   Insert(StopButton);
   DefaultButton = StartButton;
   CancelButton = StopButton; // while a run is on; else Escape closes the window
-  Insert(new NLabel(5, 50, Tr(Tr("Geschwindigkeit:")), font));
+  Insert(new NLabel(5, 50, Tr("Geschwindigkeit:"), font));
   SpeedBar = new NScrollBar(5, 60, 170, MaxTempo - MinTempo, false, SpeedMoved);
   SpeedBar->Position = static_cast<int16_t>(std::clamp(Tempo, MinTempo, MaxTempo) - MinTempo);
   Insert(SpeedBar);
-  RepeatBox = NewCheckBox(5, 90, Tr(Tr("Zeichen wiederholen")), 170, 0, RepeatToggled);
+  RepeatBox = NewCheckBox(5, 90, Tr("Zeichen wiederholen"), 170, 0, RepeatToggled);
   Insert(RepeatBox);
 }
 
