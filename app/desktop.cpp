@@ -98,11 +98,19 @@ uint16_t NMainDesktop::Execute() {
   return EndCommand;
 }
 
-void RunMainDesktop(const std::string &notice) {
+const std::string &WelcomeText() {
+  return Tr("Willkommen bei Zirpel!\r\rDas Menü öffnet die rechte Maustaste über dem freien "
+            "Hintergrund, oder die Taste F10.\r\rGedächtnistraining: einzelne Zeichen hören "
+            "und gleich tippen.\rZufällige Gruppen, Text üben: hören, mitschreiben, danach "
+            "vergleichen.\rEinstellungen: Tempo, Ton und die Zeichen zum Üben.\rStatistik: "
+            "Ihre Fortschritte.");
+}
+
+void RunMainDesktop(const std::string &notice, bool welcome) {
   auto desktop = std::make_unique<NMainDesktop>();
-  if (!notice.empty()) {
-    RedrawView(desktop.get());
-    MessageBox(0, notice, GuiImages[InfoImage], ButtonsOK);
-  }
+  if (!notice.empty() || welcome) RedrawView(desktop.get());
+  if (!notice.empty()) MessageBox(0, notice, GuiImages[InfoImage], ButtonsOK);
+  // A box the specified program does not have: Enter and Escape close it, too.
+  if (welcome) MessageBox(0, WelcomeText(), GuiImages[InfoImage], ButtonsOK, true);
   desktop->Execute();
 }

@@ -20,6 +20,8 @@ constexpr uint16_t cmFirstExtension = 100;
 
 // Told once when the platform has no sound output.
 const std::string &NoSoundText();
+// The first start's welcome: how to open the menu, what the modes are for.
+const std::string &WelcomeText();
 
 class NMainDesktop : public NDesktop {
 public:
@@ -42,4 +44,6 @@ public:
 // Creates the main desktop, runs its loop until "Programmende" (or the user closes
 // the program's window) and disposes it with every window still inside it. A notice
 // (if not empty) is shown in a message box over the desktop before its loop starts.
-void RunMainDesktop(const std::string &notice = {});
+// welcome: the program's very first start as a desktop program: a message box then
+// tells how to open the menu and what its modes are for (after the notice).
+void RunMainDesktop(const std::string &notice = {}, bool welcome = false);

@@ -7,6 +7,12 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+constexpr bool OnWebPage = true;
+#else
+constexpr bool OnWebPage = false;
+#endif
+
 int main(int argc, char **argv) {
   InstallQuitSignals(); // first of all: an early SIGTERM ends the run as "Programmende" does
   // The language first, so that even a misuse is told in it; --language then
@@ -28,5 +34,7 @@ int main(int argc, char **argv) {
     return 2;
   case NCommandLine::Run: break;
   }
-  return RunProgram(StatsDirectory(line.User), line.Extras);
+  // Started as a desktop program (as the desktop entry does) or on the web page, the
+  // first start tells how to open the menu.
+  return RunProgram(StatsDirectory(line.User), line.Extras, line.User || OnWebPage);
 }

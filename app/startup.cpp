@@ -32,6 +32,7 @@ std::unique_ptr<NPlatform> OwnPlatform;
 // runs.
 bool SaveAtEnd = false;
 std::string StatsNotice;
+bool NoStatsFileAtStart = false;
 } // namespace
 
 // One function per step, in the order they run: the order is observable (expanded
@@ -89,6 +90,7 @@ void LoadStatsFile(const std::filesystem::path &directory) {
   const std::filesystem::path file = std::filesystem::absolute(directory / "ZIRPEL.STS", ec);
   if (ec) RunTimeError(IoErrorNumber(ec.value(), false), "ZIRPEL.STS (" + ec.message() + ")");
   StatsFileName = file.lexically_normal().string();
+  NoStatsFileAtStart = !std::filesystem::exists(file, ec) && !std::filesystem::is_symlink(file, ec);
   LoadStatistics();
 
   // A user's data directory may not exist before the first run; made now, it can be
@@ -164,8 +166,12 @@ const std::string &StatsFileNotice() {
   return StatsNotice;
 }
 
-void RunDesktop() {
-  RunMainDesktop(StatsNotice);
+bool FirstStart() {
+  return NoStatsFileAtStart;
+}
+
+void RunDesktop(bool welcome) {
+  RunMainDesktop(StatsNotice, welcome && NoStatsFileAtStart);
 }
 
 void SaveStatsFile() {
@@ -191,7 +197,7 @@ void StopGraphics() {
   SetVideoMode(TextMode);
 }
 
-int RunProgram(const std::filesystem::path &statsDirectory, bool extras) {
+int RunProgram(const std::filesystem::path &statsDirectory, bool extras, bool welcome) {
   InstallQuitSignals();
   StartModules();
   SeedFromClock();
@@ -199,7 +205,7 @@ int RunProgram(const std::filesystem::path &statsDirectory, bool extras) {
   StartMouse();
   LoadStatsFile(statsDirectory);
   StartExtensions(extras);
-  RunDesktop();
+  RunDesktop(welcome);
   SaveStatsFile();
   StopMouse();
   StopGraphics();

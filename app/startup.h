@@ -7,8 +7,11 @@
 
 // The whole program: start-up, the desktop's loop, shutdown, with the statistics
 // file in statsDirectory (the current directory when empty), the extensions on when
-// extras (--extras) or remembered. Returns the exit code.
-int RunProgram(const std::filesystem::path &statsDirectory = {}, bool extras = false);
+// extras (--extras) or remembered. Returns the exit code. welcome: started as a
+// desktop program (or on the web page), the very first start (no ZIRPEL.STS there)
+// greets the user with how to open the menu.
+int RunProgram(const std::filesystem::path &statsDirectory = {}, bool extras = false,
+               bool welcome = false);
 
 // --- start-up ---
 // Start-up of the modules in their fixed order, ending with InitTrainer.
@@ -34,11 +37,14 @@ void LoadStatsFile(const std::filesystem::path &directory = {});
 void StartExtensions(bool commandLine = false);
 // Empty when the file can be saved as usual.
 const std::string &StatsFileNotice();
+// No ZIRPEL.STS was there when LoadStatsFile looked: the program's first start.
+bool FirstStart();
 
 // --- the main loop ---
 // Creates the main desktop, runs its loop until "Programmende" and disposes it with
 // every window still inside.
-void RunDesktop();
+// With welcome, the first start (FirstStart) shows the welcome message after it.
+void RunDesktop(bool welcome = false);
 
 // --- shutdown ---
 // Saves the statistics unless another copy of the program holds the file, creating

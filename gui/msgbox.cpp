@@ -114,8 +114,10 @@ void NMessageBox::HandleEvent(uint16_t kind, uint16_t data) {
   }
 }
 
-uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, uint16_t buttons) {
+uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, uint16_t buttons,
+                   bool enterEscape) {
   auto box = std::make_unique<NMessageBox>(width, Tr("Meldung"), text, icon, buttons);
+  if (enterEscape) box->EnterEscapeNeedExtras = false;
   const uint16_t ended = ExecuteOnSavedScreen(*box);
   return ended >= FirstButtonCommand ? uint8_t(ended - FirstButtonCommand + 1) : 0;
 }

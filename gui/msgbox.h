@@ -69,7 +69,10 @@ private:
 };
 
 // Shows a message titled "Meldung" and returns the pressed button's caption index + 1.
-uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, uint16_t buttons);
+// enterEscape: a box of the program's own beyond the specified ones, which takes
+// Enter and Escape also with the extensions off.
+uint8_t MessageBox(int16_t width, const std::string &text, const uint8_t *icon, uint16_t buttons,
+                   bool enterEscape = false);
 // Asks for a text under the title "Eingabe"; the entry after "OK" (possibly empty), or
 // an empty string when cancelled.
 std::string InputBox(int16_t width, const std::string &prompt, uint8_t maxLen);

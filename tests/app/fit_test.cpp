@@ -361,6 +361,7 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
   } messages[] = {
       {"  Zirpel V1.0", true, ButtonsOK},
       {NoSoundText(), false, ButtonsOK},
+      {WelcomeText(), true, ButtonsOK},
       {Tr("ZIRPEL.STS in%swird schon von einem anderen laufenden Zirpel benutzt. Dieses Programm "
           "speichert am Ende nichts.",
           {where}),

@@ -122,3 +122,40 @@ TEST_F(ProgramTest, CtrlQAndAltF4EndTheProgramWithTheStatisticsSaved) {
     }
   }
 }
+
+// Started as a desktop program (welcome), the very first start shows the welcome
+// message: the box holds the screen, so "Programmende" chosen with the mouse at
+// 0.5 s reaches no menu and the program runs on until the safety net ends it,
+// unless Enter or Escape closed the box first. Not as a desktop program, or with a
+// statistics file there, it ends at once.
+TEST_F(ProgramTest, OnlyTheFirstStartAsADesktopProgramShowsTheWelcome) {
+  struct NCase {
+    bool Welcome, FileThere;
+    uint16_t Key; // at 0.3 s
+    bool StaysOpen;
+  } cases[] = {
+      {true, false, 0, true}, {true, false, kbEnter, false}, {true, false, kbEscape, false},
+      {true, true, 0, false}, {false, false, 0, false},
+  };
+  for (const NCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Welcome << c.FileThere << " " << c.Key);
+    fs::remove("ZIRPEL.STS");
+    if (c.FileThere) {
+      ChooseProgrammende(Machine.Now() + 500000);
+      ASSERT_EQ(RunProgram(), 0);
+    }
+    ASSERT_EQ(fs::exists("ZIRPEL.STS"), c.FileThere);
+    NFaultyMachine machine;
+    Platform = &machine;
+    machine.QuitWhenScriptDone(600000000);
+    if (c.Key) machine.ScriptKey(300000, c.Key);
+    machine.ScriptMouse(500000, 40, 30, 0);
+    machine.ScriptMouse(520000, 40, 30, PlatRightButton);
+    machine.ScriptMouse(560000, 52, 30 + 5 + 12 * 6 + 6, PlatRightButton);
+    machine.ScriptMouse(600000, 52, 30 + 5 + 12 * 6 + 6, 0);
+    EXPECT_EQ(RunProgram({}, false, c.Welcome), 0);
+    EXPECT_EQ(FirstStart(), !c.FileThere);
+    EXPECT_EQ(machine.Now() > 600000000, c.StaysOpen);
+    Platform = &Machine;
+  }
+}

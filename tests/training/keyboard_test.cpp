@@ -217,6 +217,44 @@ TEST_F(KeyboardTest, EnterStartsAndEscapeStopsOrCloses) {
   EXPECT_EQ(CharStatOf('e')->Answers, 1);
 }
 
+// With the notebook's own stop focused, Left and Right show the neighbouring tab
+// (none beyond the ends); with a view of the page focused they are that view's.
+TEST_F(KeyboardTest, LeftAndRightTurnTheNotebooksTabs) {
+  auto *w = OpenFromMenu<NSettingsWindow>(4);
+  ASSERT_NE(w, nullptr);
+  NNotebook *book = w->Notebook;
+  auto tabIndex = [&] {
+    int i = 0;
+    for (NTab *t = book->Tabs; t && t != book->CurrentTab; t = t->NextTab) ++i;
+    return i;
+  };
+  struct NCase {
+    uint16_t Key;
+    int Tab;
+  } steps[] = {{kbLeft, 0}, {kbRight, 1}, {kbRight, 2}, {kbRight, 2}, {kbLeft, 1}};
+  Key(kbTab);
+  Run();
+  ASSERT_EQ(FocusedStop(w), book);
+  for (const NCase &c : steps) {
+    Key(c.Key);
+    Run();
+    EXPECT_EQ(tabIndex(), c.Tab);
+    EXPECT_EQ(FocusedStop(w), book);
+  }
+  // On the tone page: Tab to its bar, whose arrows move it, not the tabs.
+  const std::vector<NView *> stops = TabStops(w);
+  ASSERT_EQ(stops.size(), 3u); // the tabs, the pitch bar, "Test"
+  auto *bar = dynamic_cast<NScrollBar *>(stops[1]);
+  ASSERT_NE(bar, nullptr);
+  const int16_t before = bar->Position;
+  Key(kbTab);
+  Key(kbRight);
+  Run();
+  EXPECT_EQ(tabIndex(), 1);
+  EXPECT_EQ(FocusedStop(w), bar);
+  EXPECT_EQ(bar->Position, before + 1);
+}
+
 // While a memory-training run is on, every key is an answer: Tab, Space, Enter,
 // Escape, F10 and the digits are wrong keys like any other (a click each, and with
 // "Zeichen wiederholen" an error answer each), nothing opens or moves.
