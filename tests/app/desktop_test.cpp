@@ -4,6 +4,7 @@
 // that repaint nothing.
 #include "app/desktop.h"
 #include "app/extras.h"
+#include "app/settingswindow.h"
 #include "app/statswindow.h"
 #include "gfx/draw.h"
 #include "gfx/graphics.h"
@@ -433,4 +434,27 @@ TEST_F(DesktopTest, SwitchedOnTheExtensionsJoinTheMenuAndTheStatisticsWindow) {
                                       "bersicht",
                                       "Ged. Training", "Buchstaben", "Tests", "Zusatzdatei"}));
   MenuExtensions().pop_back();
+}
+
+TEST_F(DesktopTest, SwitchedOnTheSettingsWindowGetsTheExtensionsTabsAfterItsOwn) {
+  NRect given;
+  SettingsExtensions().push_back({"Kurs", [&given](const NRect &page) {
+                                    given = page;
+                                    return new NView(page);
+                                  }});
+  const auto titles = [](NSettingsWindow &w) {
+    std::vector<std::string> names;
+    for (NTab *t = w.Notebook->Tabs; t; t = t->NextTab) names.push_back(t->Title);
+    return names;
+  };
+  NSettingsWindow off;
+  EXPECT_EQ(titles(off), std::vector<std::string>({"Geschwindigkeit", "Ton", "Zeichen"}));
+  SwitchExtras(true);
+  NSettingsWindow on;
+  EXPECT_EQ(titles(on), std::vector<std::string>({"Geschwindigkeit", "Ton", "Zeichen", "Kurs"}));
+  // The page area the program's own pages fill.
+  const NRect own = on.Notebook->PageViews(on.Notebook->Tabs)->Bounds;
+  EXPECT_EQ(std::vector<int>({given.X1, given.Y1, given.X2, given.Y2}),
+            std::vector<int>({own.X1, own.Y1, own.X2, own.Y2}));
+  SettingsExtensions().pop_back();
 }
