@@ -195,13 +195,16 @@ void NPopupList::Draw() {
 
 void NPopupList::HandleEvent(uint16_t kind, uint16_t data) {
   HandleInput(kind, data);
+  ShowTopOnBar();
+}
+
+void NPopupList::ShowTopOnBar() {
   // However the rows moved, the thumb shows where they stand.
-  if (ScrollBar) {
-    TopIndex = std::clamp<int16_t>(TopIndex, 0, std::max<int16_t>(0, ScrollBar->Max));
-    if (ScrollBar->Position != TopIndex) {
-      ScrollBar->Position = TopIndex;
-      State |= sfRedraw;
-    }
+  if (!ScrollBar) return;
+  TopIndex = std::clamp<int16_t>(TopIndex, 0, std::max<int16_t>(0, ScrollBar->Max));
+  if (ScrollBar->Position != TopIndex) {
+    ScrollBar->Position = TopIndex;
+    State |= sfRedraw;
   }
 }
 
@@ -287,6 +290,7 @@ void NPopupList::HandleInput(uint16_t kind, uint16_t data) {
 }
 
 uint16_t NPopupList::Execute() {
+  ShowTopOnBar(); // the caller may have scrolled it before
   uint16_t ended = 0;
   ExecuteOnSavedScreen(Bounds, [&] { ended = NView::Execute(); });
   return ended;

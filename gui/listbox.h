@@ -81,6 +81,7 @@ public:
 
 private:
   void HandleInput(uint16_t kind, uint16_t data);
+  void ShowTopOnBar();
   // The pointer on the scroll bar: its part (-1 the up arrow, 1 the down arrow, 0
   // the track), or false when it is elsewhere.
   bool OnScrollBar(int &part) const;

@@ -322,6 +322,24 @@ TEST_F(PopupBarTest, TheTrackPutsTheRowsWhereItsThumbShowsAndTheUpArrowScrollsBa
   EXPECT_EQ(popup->Selected, 255);
 }
 
+// A list scrolled before it runs shows its thumb there from its first picture on.
+TEST_F(PopupBarTest, AListScrolledBeforeItRunsShowsItsThumbThere) {
+  struct NWatchedPopup : NPopupList {
+    using NPopupList::NPopupList;
+    void Draw() override { // painted after its children: the bar is as it was painted
+      if (FirstThumb < 0) FirstThumb = ScrollBar->Position;
+      NPopupList::Draw();
+    }
+    int FirstThumb = -1;
+  } popup(Box->ListBounds(), Many.get());
+  popup.TopIndex = 300; // beyond the end: kept to the last position
+  PointerAt(RowX, 50, PlatLeftButton);
+  Machine.ScriptMouse(Machine.Now() + 100000, RowX, 50, 0);
+  popup.Execute();
+  EXPECT_EQ(popup.FirstThumb, popup.ScrollBar->Max);
+  EXPECT_EQ(popup.TopIndex, popup.ScrollBar->Max);
+}
+
 TEST_F(PopupBarTest, AReleaseOnTheBarKeepsTheListOpenUntilARowIsClicked) {
   auto popup = Open();
   Move(*popup, RowX, 30);
