@@ -32,6 +32,11 @@ declare -A seeds=([statistics]="$root/fuzz/seeds/ZIRPEL.STS $root/fuzz/seeds/ful
   [sidefile]="$root/fuzz/seeds/ZIRPEL.EXT" [font]="$data/system.chr" [sprite]="$data/std256.spr"
   [catalogue]="$build/share/locale/en/LC_MESSAGES/zirpel.mo")
 declare -A max_len=([statistics]=135064 [sidefile]=70000 [font]=70000 [sprite]=70000 [catalogue]=70000)
+# libFuzzer lets the length grow slowly from the seeds' by itself (in 75 s the
+# statistics inputs stayed at the full seed's 3731 bytes); allowed up to max_len at
+# once, inputs of 15 KB with lists and combinations beyond the tables came within
+# 40 s at the same speed.
+declare -A len_control=([statistics]=0 [sidefile]=100 [font]=100 [sprite]=100 [catalogue]=100)
 for name in statistics sidefile font sprite catalogue; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
@@ -40,8 +45,9 @@ for name in statistics sidefile font sprite catalogue; do
   echo "fuzz_$name:"
   log="$build/fuzz_$name.log"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/fuzz/fuzz_$name" -runs="$runs" -seed=1 -max_len="${max_len[$name]}" -rss_limit_mb=4096 \
-    -artifact_prefix="$build/" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1; then
+    "$build/fuzz/fuzz_$name" -runs="$runs" -seed=1 -max_len="${max_len[$name]}" \
+    -len_control="${len_control[$name]}" -rss_limit_mb=4096 -artifact_prefix="$build/" \
+    -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     exit 1
   fi

@@ -15,6 +15,7 @@
 #include "stats/statistics.h"
 #include "stats/statsfile.h"
 #include "support/temp_dir.h"
+#include "support/utils.h"
 
 namespace fs = std::filesystem;
 
@@ -119,4 +120,15 @@ TEST_F(ExtrasTest, StaleTemporariesOfTheSideFileGoAtTheStart) {
   EXPECT_FALSE(fs::exists("ZIRPEL.EXT.tmpk1l2m3"));
   EXPECT_FALSE(fs::exists("ZIRPEL.EXT.BAK.tmpabcdef"));
   EXPECT_TRUE(fs::exists("ZIRPEL.EXTRA.tmpabcdef"));
+}
+
+// Ended by a fatal error, as by "Programmende": the side file too is saved first.
+TEST_F(ExtrasTest, AFatalEndSavesTheSideFileToo) {
+  StartModules();
+  LoadStatsFile();
+  StartExtensions(true);
+  PutSideRecord("KURS", "km");
+  EXPECT_EXIT(FatalErrorHook("Fehler", true), testing::ExitedWithCode(1), "");
+  EXPECT_EQ(Bytes("ZIRPEL.EXT"), EncodeSideFile({{ExtrasTag, "1"}, {"KURS", "km"}}));
+  EXPECT_TRUE(fs::exists("ZIRPEL.STS"));
 }
