@@ -221,7 +221,7 @@ class Trainer {
 // Menu entries, top to bottom.
 const MemoryTraining = 0, TextPractice = 2, Settings = 3, Info = 5, Quit = 6;
 
-async function startAndLook(t) {
+async function startAndLook(t, greeted) {
   const look = await t.page.evaluate(`(() => {
     const s = getComputedStyle(canvas);
     return { width: parseFloat(s.width), height: parseFloat(s.height), rendering: s.imageRendering,
@@ -237,6 +237,52 @@ async function startAndLook(t) {
   await t.clickElement('start-button');
   await t.page.waitFor(`Module.zirpelSound && Module.zirpelSound.context.state === 'running'`);
   check(await t.page.evaluate(`document.getElementById('start').hidden`), 'the first screen is gone');
+  await welcome(t, greeted);
+}
+
+// The page's very first start (no statistics kept yet) greets the user with a box
+// over the desktop, which Enter closes; a later start does not. greeted: true or
+// false for a start this test knows to be the first or not; left out, nothing is
+// looked at (a box another step expects may be open).
+async function welcome(t, greeted) {
+  if (greeted === undefined) return;
+  await t.move(60, 40);
+  await sleep(500);
+  const bottom = await t.page.evaluate('__t.boxBottom()');
+  check((bottom >= 0) === greeted, 'the welcome box ' + (greeted ? 'is shown' : 'is not shown') + ': ' + bottom);
+  if (!greeted) return;
+  await t.snap('welcome');
+  await t.page.key('Enter', 'Enter');
+  const gone = await t.waitFrame('welcome', false, 'the welcome box');
+  check(gone.x2 - gone.x1 > 200 && gone.y2 - gone.y1 > 100, 'Enter closed the welcome box: ' + JSON.stringify(gone));
+  await sleep(200);
+  check(await t.page.evaluate('__t.boxBottom()') < 0, 'no box after Enter');
+}
+
+// The keys of the desktop program: F10 opens the main menu at the pointer over
+// the desktop, a digit chooses; Tab and Shift+Tab move the focus in a window and
+// stay the program's (the page's focus stays on the picture).
+async function keyboard(t) {
+  await t.move(60, 40);
+  await sleep(100);
+  await t.snap('desktop');
+  await t.page.key('F10', 'F10');
+  const menu = await t.waitFrame('desktop', false, 'the menu from F10');
+  check(Math.abs(menu.x1 - 60) <= 2 && Math.abs(menu.y1 - 40) <= 2, 'the menu opens at the pointer: ' + JSON.stringify(menu));
+  await t.page.key('4', 'Digit4', '4'); // "Einstellungen"
+  await sleep(300);
+  await t.snap('settings');
+  await t.page.key('Tab', 'Tab');
+  await t.waitFrame('settings', false, 'the focus mark after Tab');
+  await t.snap('marked');
+  await t.page.key('Tab', 'Tab');
+  await t.waitFrame('marked', false, 'the focus mark after another Tab');
+  await t.page.key('Tab', 'Tab', '', 8); // Shift+Tab: back
+  await t.waitFrame('marked', true, 'the focus mark back after Shift+Tab');
+  check(await t.page.evaluate('document.activeElement === canvas'), 'the picture keeps the page focus');
+  await t.page.key('Escape', 'Escape'); // closes the settings window
+  await t.move(60, 40);
+  await t.waitFrame('desktop', true, 'closing the settings window by Escape');
 }
 
 async function menuAndInfo(t) {
@@ -396,7 +442,7 @@ async function keeping(t, url, downloads) {
 
   await t.open(url);
   check(same(await t.file('/zirpel/ZIRPEL.STS'), stored), 'after a reload ZIRPEL.STS is still there');
-  await startAndLook(t);
+  await startAndLook(t, false);
   check(same(await t.exportStats(downloads), stored), 'the reloaded program saves the same statistics');
 }
 
@@ -454,7 +500,7 @@ async function endings(url) {
       const page = await browser.newPage(way.window);
       const t = new Trainer(page);
       await t.open(url);
-      await startAndLook(t);
+      await startAndLook(t, way === ways[0]); // a profile of its own: the first start greets
       const before = statsFields(await t.stored('/zirpel/ZIRPEL.STS') || [0, 0, 0]).tempo;
       check(before !== way.tempo, way.name + ': the speed is ' + way.tempo + ' before it is set');
       await setSpeed(t, way.tempo);
@@ -690,8 +736,9 @@ async function main() {
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     const t = new Trainer(page);
     const steps = [
-      ['start', () => t.open(url).then(() => startAndLook(t))],
+      ['start', () => t.open(url).then(() => startAndLook(t, true))],
       ['menu and Info', () => menuAndInfo(t)],
+      ['keys', () => keyboard(t)],
       ['settings and Test', () => keying(t)],
       ['training run', () => trainingRun(t)],
       ['kept in the browser', () => keeping(t, url, downloads)],
