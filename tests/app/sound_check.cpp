@@ -306,7 +306,9 @@ bool NPulseServer::Start(std::string &why, NServerKind kind) {
   }
   Recorder = Spawn({"parec", "--server=" + Address(), "--device=zirpel.monitor", "--raw",
                     "--format=s16le", "--channels=1", "--rate=48000", "--latency-msec=10"},
-                   {}, Dir + "/monitor.raw", Dir + "/parec.log");
+                   // Not the 40 ms the program's sound output asks of the
+                   // client library for itself (set once an SDL platform ran).
+                   {"PULSE_LATENCY_MSEC=10"}, Dir + "/monitor.raw", Dir + "/parec.log");
   if (!Recorder) {
     why = "no process could be started";
     return false;
