@@ -161,8 +161,8 @@ uint32_t ToneLeadMicros(int sampleRate, int bufferSamples) {
   return static_cast<uint32_t>(uint64_t(bufferSamples) * 1000000 / sampleRate) + LateLoopMicros;
 }
 
-NToneOutput::NToneOutput(int sampleRate, uint32_t leadMicros)
-    : Renderer(sampleRate), LeadMicros(leadMicros) {}
+NToneOutput::NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros)
+    : Renderer(sampleRate), LeadMicros(leadMicros), HeldMicros(heldMicros) {}
 
 bool NToneOutput::Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
   return Queue.Push({stamp, hz, unitMicros, false});
@@ -184,7 +184,7 @@ void NToneOutput::Anchor(double ahead, uint64_t now) {
   Moved = 0;
   SlopeFrom = static_cast<double>(now);
   Anchored = true;
-  Ahead = FirstAhead = ahead;
+  Ahead = ahead;
   Delay = 0;
   LearnUntil = now + LearnMicros;
   Learned = false;
@@ -265,12 +265,10 @@ void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
         Delay = age * rate / 1e6;
     }
     if (!Learned) {
-      // The device plays its stream from its first request on: a change is
-      // heard the lead after its stamp plus how far the mapping lies ahead of
-      // that first request.
+      // A change is heard the lead after its stamp, plus what the device
+      // holds, plus the delay of a stream that started too late for it.
       Learned = true;
-      HeardAfterMicros.store(
-          static_cast<uint32_t>(LeadMicros + (Ahead + Delay - FirstAhead) * 1e6 / rate));
+      HeardAfterMicros.store(static_cast<uint32_t>(LeadMicros + HeldMicros + Delay * 1e6 / rate));
     }
     const double end = static_cast<double>(Renderer.Position() + count);
     size_t due = 0;

@@ -174,7 +174,9 @@ uint32_t ToneLeadMicros(int sampleRate, int bufferSamples);
 // nothing.
 class NToneOutput {
 public:
-  NToneOutput(int sampleRate, uint32_t leadMicros);
+  // heldMicros: how long the device holds a buffer it asked for before it
+  // plays it.
+  NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros = 0);
   int SampleRate() const { return Renderer.SampleRate(); }
   uint32_t Lead() const { return LeadMicros; }
 
@@ -188,9 +190,9 @@ public:
   // Nothing sounds and no change waits to be rendered (any thread).
   bool Quiet() const { return Silent.load() && Queue.Empty(); }
   // Microseconds from a change's stamp to when the device plays it, once the
-  // stream's first requests were measured (0 before): the lead, how far the
-  // mapping lies ahead of the device's first request (which it plays at once),
-  // and the delay of a stream that opened too late for its first change.
+  // stream's first requests were measured (0 before): the lead, what the
+  // device holds, the delay of a stream that opened too late for its first
+  // change and the pauses of the device's requests it kept the spacing over.
   uint32_t HeardAfter() const { return HeardAfterMicros.load(); }
   // Times the fitted rate was taken up, times the mapping was taken afresh
   // after a gap, and the device's rate against the nominal one (ppm).
@@ -210,7 +212,7 @@ private:
   void Follow(double ahead, uint64_t now);
 
   NToneRenderer Renderer;
-  uint32_t LeadMicros;
+  uint32_t LeadMicros, HeldMicros;
   NSpscQueue<NPending, 1024> Queue;
   // Audio thread only: changes taken from the queue that are not yet due.
   std::array<NPending, 1024> Waiting{};
@@ -218,7 +220,6 @@ private:
   bool Anchored = false;
   uint64_t LearnUntil = 0; // changes wait while the first requests are measured
   bool Learned = false;    // the first requests have been measured
-  double FirstAhead = 0;   // how far ahead of the stream the first request was
   double Ahead = 0;        // ... and the earliest one: the mapping's start
   double Delay = 0;        // samples the stream was moved by for a first change too late
   // The mapping's drift from the nominal rate: Moved samples at SlopeFrom

@@ -53,12 +53,14 @@ bool NSdlAudio::OpenDevice() {
   Clockless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
   Delivered = 0;
   Rate = have.freq;
-  Output = std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples));
-  // Before it plays a sample the device holds one buffer, a PulseAudio server
-  // what it was asked to hold.
+  // Before it plays a buffer it asked for the device holds one buffer; a
+  // PulseAudio server (or PipeWire's pulse layer) asked to hold 40 ms plays it
+  // about 30 ms after asking (measured at a null sink, with 3 or 4 buffers in
+  // its first burst alike): three quarters of what it was asked.
   uint32_t held = static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / Rate);
   if (driver && std::strcmp(driver, "pulseaudio") == 0)
-    held = std::max<uint32_t>(held, 1000 * std::atoi(getenv("PULSE_LATENCY_MSEC")));
+    held = std::max<uint32_t>(held, 750 * std::atoi(getenv("PULSE_LATENCY_MSEC")));
+  Output = std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples), held);
   LatencyMicros = Output->Lead() + held;
   NoOutput = false;
   SDL_PauseAudioDevice(Device, 0);

@@ -356,8 +356,9 @@ double NPulseServer::PlayedAt(size_t n) const {
   std::lock_guard guard(ArrivalLock);
   // The arrivals within a second of sample n: the sink renders on the system
   // clock, so the earliest of them, less its place in the stream, bounds when
-  // its first sample was rendered; a chunk is played over its own length, so
-  // half a chunk is added (the sink renders up to a chunk ahead).
+  // its first sample was rendered. A null sink renders up to one block (as long
+  // as a chunk the recording gets) ahead of playing it, and that earliest
+  // chunk is the one rendered furthest ahead: it plays a chunk later.
   double earliest = 0, chunk = 0;
   bool any = false;
   for (int window : {48000, 0}) {
@@ -369,7 +370,7 @@ double NPulseServer::PlayedAt(size_t n) const {
     }
     if (any) break;
   }
-  return any ? earliest + (double(n) + chunk / 2) * 1e6 / 48000 : 0;
+  return any ? earliest + (double(n) + chunk) * 1e6 / 48000 : 0;
 }
 
 size_t NPulseServer::Recorded() const {

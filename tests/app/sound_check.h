@@ -71,8 +71,8 @@ public:
   std::vector<int16_t> RecordedSince(size_t from) const;
   // When the sink played recorded sample n, in microseconds of the monotonic
   // clock (std::chrono::steady_clock), from when the samples around it reached
-  // the recording (watched every 250 us). Accurate to half the sink's render
-  // block (about 5 ms); 0 before anything was recorded.
+  // the recording (watched every 250 us), to about 2 ms; 0 before anything was
+  // recorded.
   double PlayedAt(size_t n) const;
   // Ends the recording: with nothing playing the server then idles.
   void StopRecording();

@@ -96,7 +96,7 @@ TEST(Sound, ReactionTimesCountFromWhenTheEndIsHeard) {
   NPulseServer server;
   std::string why;
   if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  constexpr int Answers = 16;
+  constexpr int Answers = 32;
   for (bool openedByTone : {false, true}) {
     SCOPED_TRACE(openedByTone ? "opened by the first tone" : "device open");
     std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
@@ -122,7 +122,7 @@ TEST(Sound, ReactionTimesCountFromWhenTheEndIsHeard) {
     std::vector<double> keys; // program microseconds
     std::thread typist([&] {
       std::mt19937 random(openedByTone ? 2 : 1);
-      std::uniform_int_distribution<int> wait(450, 750);
+      std::uniform_int_distribution<int> wait(400, 650);
       for (int i = 0; i < Answers; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(wait(random)));
         SDL_Event e = {};
