@@ -89,11 +89,19 @@ bool ShowsFocusMark(const NView *v) {
   return MarkShown && (v->TabStop() & tsStop) && v->IsFocusedPath();
 }
 
+// Marks the stops on the focused path of v's tree for repainting.
+static void RepaintFocusedStops(NView *v) {
+  for (NView *f = v->RootOf(); f; f = f->Current)
+    if (f->TabStop() & tsStop) f->State |= sfRedraw;
+}
+
 void HideFocusMark(NView *v) {
   if (!MarkShown) return;
   MarkShown = false;
-  for (NView *f = v->RootOf(); f; f = f->Current)
-    if (f->TabStop() & tsStop) f->State |= sfRedraw;
+  RepaintFocusedStops(v);
+  // The mark may stand in a tree under a box of its own (a message box over a
+  // window): that tree is repainted when its loop goes on.
+  for (NView *loop : DeliveringLoops()) RepaintFocusedStops(loop);
 }
 
 void DrawDottedFrame(const NView *v, uint8_t colour) {

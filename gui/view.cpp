@@ -53,6 +53,10 @@ void ForgetEndKey() {
   EndKeyPressed = false;
 }
 
+const std::vector<NView *> &DeliveringLoops() {
+  return Dispatching;
+}
+
 NView *DeliveringLoop() {
   return Dispatching.empty() ? nullptr : Dispatching.back();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // --- event kinds (first argument of HandleEvent) ---
 constexpr uint16_t evCommand = 1; // data: a command code
@@ -230,3 +231,5 @@ bool EndRequested();
 void ForgetEndKey();
 // The loop whose handling of an event is on the stack innermost, or nullptr.
 NView *DeliveringLoop();
+// Every loop whose handling of an event is on the stack, outermost first.
+const std::vector<NView *> &DeliveringLoops();

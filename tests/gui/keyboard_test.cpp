@@ -256,6 +256,38 @@ TEST_F(KeyboardTest, TheFocusMarkShowsAfterAKeyAndGoesWithTheNextPress) {
   EXPECT_EQ(markDots(), 0);
 }
 
+// A message box that a focused button opens and a click closes: the mark it covered
+// is not put back with the screen under the box once that click ended the mark.
+TEST_F(KeyboardTest, TheFocusMarkUnderABoxGoesWithTheClickThatClosesIt) {
+  struct NBoxWindow : NRecordingWindow {
+    using NRecordingWindow::NRecordingWindow;
+    void HandleEvent(uint16_t kind, uint16_t data) override {
+      if (kind == evCommand && data == 0x3002)
+        MessageBox(0, "abc", nullptr, ButtonsOK);
+      else
+        NRecordingWindow::HandleEvent(kind, data);
+    }
+  };
+  auto *w = new NBoxWindow(MakeRect(0, 0, 299, 189), "w");
+  auto *b = new NButton(110, 150, "box", 0x3002);
+  w->Insert(b);
+  Root->Insert(w);
+  RedrawView(Root.get());
+  const int bx = b->AbsoluteX(), by = b->AbsoluteY();
+  auto markDots = [&] { return CountColour(bx + 3, by + 3, bx + 60, by + 3, 0); };
+  Root->Deliver(evKey, kbTab);
+  Root->ServiceIdle();
+  ASSERT_EQ(FocusedStop(w), b);
+  ASSERT_GT(markDots(), 20);
+  NMessageBox layout(0, "Meldung", "abc", nullptr, ButtonsOK);
+  const NView *ok = layout.DefaultButton;
+  Machine.ScriptClick(Machine.Now() + 20000, int16_t(layout.Bounds.X1 + ok->Bounds.X1 + 20),
+                      int16_t(layout.Bounds.Y1 + ok->Bounds.Y1 + 10));
+  Root->Deliver(evKey, kbSpace); // opens the box, whose OK the click presses
+  Root->ServiceIdle();
+  EXPECT_EQ(markDots(), 0);
+}
+
 // --- menus, pop-up lists and boxes run their own loops on the scripted keys ---
 
 class KeyLoopTest : public ControlTest {
