@@ -173,11 +173,11 @@ void NListBox::FitToItems() {
 
 NPopupList::NPopupList(const NRect &bounds, NCollection *items)
     : NView(bounds), Items(items), VisibleRows(RowsFor(bounds.Height())) {
-  // Its highest position shows the last item in the last whole row.
-  const int16_t wholeRows = std::max<int16_t>(1, int16_t((bounds.Height() - 2) / ListRowHeight));
+  // A scroll bar when the items do not fit; its highest position shows the last item
+  // in the last whole row.
   if (Count() > VisibleRows) {
     ScrollBar = new NScrollBar(int16_t(Bounds.Width() - 16), 0, Bounds.Height(),
-                               int16_t(Count() - wholeRows), true, ScrollBarMoved);
+                               int16_t(Count() - WholeRows(bounds.Height())), true, ScrollBarMoved);
     Insert(ScrollBar);
   }
 }
