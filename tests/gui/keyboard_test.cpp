@@ -478,6 +478,30 @@ TEST_F(KeyLoopTest, EnterConfirmsTheInputBoxAndEscapeCancelsItWithTheExtensions)
   }
 }
 
+// Tab and Space are no keys the boxes left alone: they work them with the
+// extensions off, too.
+TEST_F(KeyLoopTest, TabAndSpaceWorkTheBoxesWithTheExtensionsOff) {
+  struct NCase {
+    std::vector<uint16_t> Keys;
+    uint8_t Result;
+  } cases[] = {
+      {{kbTab, kbSpace}, ResultYes},
+      {{kbTab, kbTab, kbSpace}, ResultNo},
+      {{kbShiftTab, kbSpace}, ResultNo},
+      {{kbTab, kbTab, kbTab, kbEnter, kbSpace}, ResultYes}, // Enter does nothing
+  };
+  for (const NCase &c : cases) {
+    Script(c.Keys);
+    EXPECT_EQ(MessageBox(0, "abc", nullptr, ButtonsYesNo), c.Result)
+        << testing::PrintToString(c.Keys);
+  }
+  // The input box: from the line to "OK", then "Abbruch".
+  Script({'a', kbTab, kbSpace});
+  EXPECT_EQ(InputBox(0, "?", 255), "a");
+  Script({'a', kbTab, kbTab, kbSpace});
+  EXPECT_EQ(InputBox(0, "?", 255), "");
+}
+
 TEST_F(KeyLoopTest, CtrlQAndAltF4EndEveryLoopAndReachNoView) {
   for (uint16_t key : {kbCtrlQ, kbAltF4}) {
     NRecorder outer(MakeRect(0, 0, 319, 199));

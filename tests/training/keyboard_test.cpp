@@ -197,6 +197,11 @@ TEST_F(KeyboardTest, EnterStartsAndEscapeStopsOrCloses) {
   EXPECT_FALSE(SoundsAfter(T - 200 * Ms));
   EXPECT_FALSE(g->StopButton->State & sfEnabled);
   ASSERT_EQ(Windows(), 3);
+  // The solution window's stops: the text's bar (from its top row), the errors, the
+  // buttons.
+  std::vector<std::string> names;
+  for (const NView *v : TabStops(Desk->LastChild())) names.push_back(Describe(v));
+  EXPECT_EQ(names, (std::vector<std::string>{"bar", "number", "OK", "Abbruch"}));
   Key(kbEscape); // its "Abbruch"
   Run();
   ASSERT_EQ(Windows(), 2);
