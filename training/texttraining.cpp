@@ -48,8 +48,9 @@ fs::path FindFile(const std::string &name) {
 }
 
 // The whole file, when it is a regular file that can be read and holds at most
-// MaxTextFileBytes (read in one piece; a file that grows meanwhile is read no
-// further than one byte past the bound).
+// MaxTextFileBytes: read in one piece of the size it has; one that holds more than
+// it says (a file of the system's, or one growing meanwhile) is read on, no further
+// than one byte past the bound.
 NTextRead ReadRegularFile(const fs::path &path, std::string &bytes) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return NTextRead::Unreadable;
@@ -58,13 +59,17 @@ NTextRead ReadRegularFile(const fs::path &path, std::string &bytes) {
   if (size > MaxTextFileBytes) return NTextRead::TooLarge;
   std::ifstream in(path, std::ios::binary);
   if (!in) return NTextRead::Unreadable;
-  bytes.resize(MaxTextFileBytes + 1);
-  in.read(bytes.data(), std::streamsize(bytes.size()));
+  size_t got = 0;
+  bytes.resize(size_t(size) + 1);
+  for (;;) {
+    in.read(bytes.data() + got, std::streamsize(bytes.size() - got));
+    got += size_t(in.gcount());
+    if (got < bytes.size() || got > MaxTextFileBytes) break;
+    bytes.resize(std::min<size_t>(MaxTextFileBytes + 1, 2 * bytes.size()));
+  }
   if (in.bad()) return NTextRead::Unreadable;
-  bytes.resize(size_t(in.gcount()));
-  if (bytes.size() > MaxTextFileBytes) return NTextRead::TooLarge;
-  bytes.shrink_to_fit();
-  return NTextRead::Read;
+  bytes.resize(got);
+  return got > MaxTextFileBytes ? NTextRead::TooLarge : NTextRead::Read;
 }
 
 // Which characters a section keeps: those that can be sounded.

@@ -308,6 +308,11 @@ TEST_F(TextTrainingTest, ATextUpToTheLargestSizeIsReadAndNoLarger) {
       EXPECT_EQ(text, TextFileContents(c.Bytes));
     }
   }
+  // A file of the system's says it is empty and is not: it is read whole all the same.
+  std::string status;
+  ASSERT_EQ(ReadTextFile("/proc/self/status", status), NTextRead::Read);
+  EXPECT_EQ(status.rfind("Name:", 0), 0u) << status.substr(0, 40);
+  EXPECT_NE(status.find("VmPeak:"), std::string::npos);
 }
 
 // While the text sounds the options cannot be changed: the test is of the whole
