@@ -32,13 +32,18 @@ size_t SequenceLength(uint8_t lead) {
 } // namespace
 
 uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta, bool shift) {
-  if (key == "Tab" && shift) return kbShiftTab;
+  // Ctrl, Alt or Meta held make a key the browser's shortcut (Ctrl+F5, Alt+Left,
+  // Ctrl+Tab, Alt+Enter ...); Ctrl with Alt is AltGr, which types.
+  const bool altGr = ctrl && alt;
+  const bool shortcut = meta || ((ctrl || alt) && !altGr);
   for (const NNamedKey &k : NamedKeys)
-    if (k.Name == key) return alt && k.Word == 13 ? 0 : k.Word; // Alt+Enter: full screen
+    if (k.Name == key) {
+      if (shortcut) return 0;
+      return k.Word == kbTab && shift ? kbShiftTab : k.Word;
+    }
   // One character: text, unless a shortcut modifier is held.
   if (key.empty() || SequenceLength(static_cast<uint8_t>(key[0])) != key.size()) return 0;
-  bool altGr = ctrl && alt;
-  if (meta || ((ctrl || alt) && !altGr)) return 0;
+  if (shortcut) return 0;
   std::string cp = Utf8ToCp437(key);
   if (cp.size() != 1 || static_cast<uint8_t>(cp[0]) < 32) return 0;
   return static_cast<uint8_t>(cp[0]);

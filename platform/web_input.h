@@ -10,7 +10,8 @@
 // character comes as its CP437 code (0 when it has none); Enter 13, Backspace
 // 8, Escape 27, Tab 9 (Shift+Tab as platform.h gives it); extended keys as 256 *
 // PC scan code (the keypad's keys with Num Lock off arrive under the same names).
-// Characters typed with Ctrl, Alt or Meta held are shortcuts, not text: 0 (Ctrl
-// with Alt is AltGr and types), so Ctrl+Q stays the browser's. 0 for
-// every other key, which the browser then keeps.
+// Keys pressed with Ctrl, Alt or Meta held are the browser's shortcuts, not the
+// program's: 0 (Ctrl with Alt is AltGr and types), so Ctrl+Q, Ctrl+F5, Alt+Left
+// or Ctrl+Tab stay the browser's. 0 for every other key, which the browser then
+// keeps.
 uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta, bool shift = false);

@@ -52,6 +52,14 @@ TEST(BrowserKeys, GiveTheDesktopsKeyWords) {
       {"ab", N, N, N, 0}, // a key value of several characters is no text
       {"\xC3", N, N, N, 0},
       {"q", Y, N, N, 0}, // Ctrl+Q stays the browser's
+      // So do the named keys with a shortcut modifier: reload, back, tab switching.
+      {"F5", Y, N, N, 0},
+      {"ArrowLeft", N, Y, N, 0},
+      {"ArrowRight", N, N, Y, 0},
+      {"Tab", Y, N, N, 0},
+      {"PageDown", Y, N, N, 0},
+      {"Escape", N, N, Y, 0},
+      {"ArrowUp", Y, Y, N, 72 * 256}, // with AltGr held, still the program's
   };
   for (const auto &c : cases)
     EXPECT_EQ(BrowserKeyWord(c.Key, c.Ctrl, c.Alt, c.Meta), c.Word) << c.Key;
