@@ -21,8 +21,14 @@ uint16_t NMorseWindow::Execute() {
   NModalScope scope(this);
   if (!scope.Entered) {
     // The loop runs already (Test pressed again): the sending was started afresh
-    // and the running loop carries it on from the next unit, in silence until then.
+    // and the running loop carries it on, in silence until then, from one unit
+    // after the press as at the first press. Its unit wait starts again here: a
+    // unit that began before the press (its end found later in this pass) would
+    // start the first mark at its own start time, which the press's stamp has
+    // already passed, so that mark would sound late and short.
     Platform->ToneOff();
+    Platform->CancelInterval();
+    StartUnitWait(UnitFlag);
     return 0;
   }
   BeginModal();

@@ -357,6 +357,47 @@ TEST_F(SettingsWindowTest, TestSoundsTheScaleRestartsOnTestAndEndsWithTheWindow)
   EXPECT_GT(third, typing);
 }
 
+// Test pressed again while the test's loop runs, just before a unit ends, on a
+// machine slow enough to draw the pressed button past that end: the restarted
+// sending begins one unit after the press, as the first one does, on a unit
+// wait started at the press, with every mark and space whole. (On the unit
+// begun before the press it began less than a unit after it; in the browser,
+// where the press is stamped after that unit's start, its first mark came out
+// short.)
+TEST_F(SettingsWindowTest, TestPressedAgainAsAUnitEndsRestartsWithAWholeFirstMark) {
+  Machine.DrawMicros = 3 * Ms;
+  // The units' phase: where the loop that the first press starts puts them.
+  NSettingsWindow *w = Open();
+  const uint32_t unit = UnitMicros;
+  NPoint test = PageAt(w, 40, 145);
+  Click(test);
+  const uint64_t firstRelease = T - 50 * Ms;
+  T += 10 * unit;
+  Click(CloseBox(w));
+  Run();
+  ASSERT_FALSE(Marks(firstRelease).empty());
+  const uint64_t phase = Marks(firstRelease)[0].On - firstRelease;
+
+  // The same again, now with a second press released 1 ms before a unit ends.
+  Machine.ToneLog.clear();
+  w = Open();
+  Click(test);
+  const uint64_t start = T - 50 * Ms + phase - unit; // the loop's first unit
+  T = start + 70 * uint64_t(unit) - 50 * Ms - Ms;
+  Click(test);
+  const uint64_t again = T - 50 * Ms;
+  T += 30 * unit;
+  Click(CloseBox(w));
+  Run();
+  ASSERT_EQ(Marks(start + unit)[0].On, start + unit)
+      << "the units lie where the first run found them";
+  std::vector<NMark> second = Marks(again);
+  ASSERT_GE(second.size(), 5u);
+  EXPECT_GE(second[0].On, again + unit);
+  EXPECT_LE(second[0].On, again + unit + 2 * Machine.DrawMicros);
+  EXPECT_EQ(Units(second, unit, 8), VPattern);
+}
+
 // While the test runs, the window keeps the mouse: the main menu cannot be opened
 // beside it. Afterwards the desktop is within reach again.
 TEST_F(SettingsWindowTest, DuringTheTestClicksBesideTheWindowAreLost) {

@@ -11,14 +11,17 @@ const path = require('path');
 class Browser {
   // Starts a headless Chromium with a fresh profile, or with the profile
   // directory given (which close then leaves in place, for the next start).
-  static launch(profile = null) {
+  // Muted unless sound is asked for: then it plays to the sound server that
+  // PULSE_SERVER names (or the user's).
+  static launch(profile = null, { sound = false } = {}) {
     const executable = process.env.CHROMIUM || '/usr/bin/chromium';
     const own = !profile;
     if (own) profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpel-chromium-'));
     const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync', '--no-default-browser-check',
-                  '--mute-audio', '--window-size=1000,700', '--remote-debugging-pipe',
+                  '--window-size=1000,700', '--remote-debugging-pipe',
                   '--user-data-dir=' + profile, 'about:blank'];
+    if (!sound) args.unshift('--mute-audio');
     // Chromium refuses to run as root inside its sandbox.
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
     const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
