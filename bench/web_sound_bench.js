@@ -82,7 +82,7 @@ async function main() {
       try {
         const t = new Trainer(await browser.newPage());
         await t.open(url);
-        await startAndLook(t);
+        await startAndLook(t, true); // a fresh profile: the first start's welcome is closed
         if (busy)
           await t.page.evaluate('setInterval(() => { const end = performance.now() + 8; while (performance.now() < end); }, 25)');
         for (const tempo of [30, 120, 300]) {
