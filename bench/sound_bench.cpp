@@ -11,7 +11,9 @@
 #include "app/desktop.h"
 #include "app/startup.h"
 #include "engine/keyer.h"
+#include "engine/morsewindow.h"
 #include "engine/settings.h"
+#include "gui/inputline.h"
 #include "platform/sdl_platform.h"
 #include "tests/app/sound_check.h"
 
@@ -20,10 +22,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -76,6 +80,87 @@ void MeasureIdle(NPlatform &p, NPulseServer &server, double seconds, double &pro
   sound = (server.CpuSeconds() - serverCpu) / seconds * 100;
 }
 
+// A window that sends a text through the text source of the keyer, with an
+// input line whose blinking cursor reads the clock while it is drawn (as the
+// text practice's answer line does); the loop ends when the text is sent.
+class NLongSending : public NMorseWindow {
+public:
+  explicit NLongSending(const std::string &text)
+      : NMorseWindow(MakeRect(10, 10, 310, 100), "Lang"), Text(text) {
+    auto *line = new NInputLine(MakeRect(10, 30, 280, 45), 80, &Typed, true, 0);
+    Insert(line);
+    SetSendText(Text.c_str());
+  }
+  void HandleEvent(uint16_t kind, uint16_t data) override {
+    if (kind != evMorseTick) return NMorseWindow::HandleEvent(kind, data);
+    TextTick();
+    if (*SendText == 0 && KeyBit == KeyIdle && IdleUnits > 20) State |= sfEndModal;
+  }
+
+private:
+  std::string Text, Typed;
+};
+
+// Every mark and space of a long recording, at the sink's own rate (ppm off
+// 48 kHz), against the nearest whole number of units: the worst deviation, how many lie off by more
+// than 50 us, and how many by more than a millisecond (a stall). The recording is measured in
+// pieces of 10 s that overlap by 1 s, so that memory stays small.
+void MeasureLong(const std::vector<int16_t> &recording, uint32_t unit, double sinkPpm) {
+  const size_t piece = 480000, overlap = 48000;
+  std::vector<double> rise, fall; // seconds
+  for (size_t from = 0; from < recording.size(); from += piece - overlap) {
+    const size_t to = std::min(recording.size(), from + piece);
+    std::vector<int16_t> part(recording.begin() + ptrdiff_t(from),
+                              recording.begin() + ptrdiff_t(to));
+    NEdges e = FindEdges(part, 48000, TonePitch);
+    const double start = double(from) / 48000, lo = from == 0 ? 0 : start + 0.5,
+                 hi = to == recording.size() ? 1e18 : start + double(piece - overlap) / 48000 + 0.5;
+    for (double t : e.Rise)
+      if (start + t >= lo && start + t < hi) rise.push_back(start + t);
+    for (double t : e.Fall)
+      if (start + t >= lo && start + t < hi) fall.push_back(start + t);
+    if (to == recording.size()) break;
+  }
+  std::vector<double> edges; // alternating rise, fall
+  size_t f = 0;
+  for (double r : rise) {
+    while (f < fall.size() && fall[f] <= r) ++f;
+    if (f == fall.size()) break;
+    edges.push_back(r);
+    edges.push_back(fall[f]);
+  }
+  double worst = 0, worstAt = 0, worstLength = 0, lastOff50 = 0;
+  size_t off50 = 0, stalls = 0, elements = 0;
+  for (size_t i = 1; i < edges.size(); ++i) {
+    const double length = (edges[i] - edges[i - 1]) * 1e6 / (1 + sinkPpm / 1e6);
+    if (length > 30.0 * unit) continue; // a gap between characters longer than any pause
+    const double error = std::fabs(length - std::round(length / unit) * unit);
+    ++elements;
+    if (error > worst) worst = error, worstAt = edges[i], worstLength = length;
+    if (error > 50) ++off50, lastOff50 = edges[i];
+    if (error > 1000) ++stalls;
+  }
+  std::printf("  %zu marks, %zu marks and spaces measured: worst %.1f us off a whole number of "
+              "units (%.0f ms long, at %.1f s), %zu off by more than 50 us (the last at %.1f s), "
+              "%zu by more than 1 ms\n",
+              edges.size() / 2, elements, worst, worstLength / 1e3, worstAt, off50, lastOff50,
+              stalls);
+}
+
+// A text of `count` characters in words of 2 to 7 letters.
+std::string LongText(size_t count) {
+  std::mt19937 random(5);
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  std::string text;
+  while (text.size() < count) {
+    const int length = std::uniform_int_distribution<int>(2, 7)(random);
+    for (int i = 0; i < length; ++i)
+      text += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(random)];
+    text += ' ';
+  }
+  return text;
+}
+
 } // namespace
 
 // Argument: "pulseaudio" (the default), "pipewire-pulse" (PipeWire through its
@@ -83,8 +168,13 @@ void MeasureIdle(NPlatform &p, NPulseServer &server, double seconds, double &pro
 // SDL's own PipeWire driver).
 int main(int argc, char **argv) {
   std::string choice = argc > 1 ? argv[1] : "pulseaudio";
+  // "long [characters]": one long sending at 120 characters per minute through
+  // PulseAudio, every mark and space measured.
+  const bool longRun = choice == "long";
+  const size_t longCount = longRun && argc > 2 ? size_t(std::atol(argv[2])) : 1600;
+  if (longRun) choice = "pulseaudio";
   if (choice != "pulseaudio" && choice != "pipewire-pulse" && choice != "pipewire") {
-    std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire]\n");
+    std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire|long [characters]]\n");
     return 2;
   }
   bool pipewire = choice != "pulseaudio";
@@ -119,6 +209,39 @@ int main(int argc, char **argv) {
     handed.insert(handed.end(), samples, samples + count);
   });
 
+  if (longRun) {
+    Tempo = 120;
+    PrepareTiming();
+    const uint32_t unit = UnitMicros;
+    std::string text = LongText(longCount);
+    std::printf("a sending of %zu characters at 120 characters per minute (unit %u us) through "
+                "PulseAudio (null sink, monitor recorded)\n",
+                text.size(), unit);
+    const size_t from = server.Recorded(), before = server.Underruns();
+    auto *w = new NLongSending(text);
+    desktop->Insert(w);
+    const uint64_t start = platform->NowMicros();
+    w->Execute();
+    const double seconds = double(platform->NowMicros() - start) / 1e6;
+    delete w;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const NAudioOutput::NMappingMoves moves = platform->Audio()->MappingMoves();
+    std::printf("  %.1f s, %zu underruns, device rate fitted %u times (%+.1f ppm), taken afresh %u "
+                "times\n",
+                seconds, server.Underruns() - before, moves.Corrections, moves.RatePpm,
+                moves.Restarts);
+    const double sinkPpm = server.SinkRatePpm();
+    std::printf("  the sink plays %+.1f ppm against the monotonic clock (from its monitor's "
+                "arrivals)\n",
+                sinkPpm);
+    MeasureLong(server.RecordedSince(from), unit, sinkPpm);
+    platform->Audio()->SetCapture({});
+    desktop.reset();
+    StopMouse();
+    StopGraphics();
+    Platform = nullptr;
+    return 0;
+  }
   const char *through = choice == "pulseaudio"       ? "PulseAudio"
                         : choice == "pipewire-pulse" ? "PipeWire's PulseAudio layer"
                                                      : "SDL's PipeWire driver";

@@ -146,23 +146,28 @@ constexpr uint64_t LearnMicros = 50000;
 // moved by the pause.
 constexpr double GapSeconds = 0.05;
 constexpr double MaxKeptGap = 1.0;
-// The device's rate is fitted to its requests once a second; the fit is used
-// from 10 s of requests on, when its standard error is below 20 ppm.
+// The device's rate is fitted to its requests once a second, from 3 s after
+// the stream began (a sound server's buffer settles in its first seconds); the
+// fit is used from 7 s of requests on, when its standard error is below 20 ppm.
 constexpr uint64_t FitMicros = 1000000;
-constexpr double FitFromSeconds = 10;
+constexpr uint64_t SettleMicros = 3000000;
+constexpr double FitFromSeconds = 7;
 constexpr double FitErrorPpm = 20;
 // What the mapping drifted from the fitted line before (a clock far off) is
-// taken up over this long, never faster than MaxPullPpm (a 300 ms dash: 30 us).
-constexpr double PullSeconds = 30;
-constexpr double MaxPullPpm = 100;
+// taken up over this long, never faster than MaxPullPpm (a 500 ms pause: 10 us).
+constexpr double PullSeconds = 60;
+constexpr double MaxPullPpm = 20;
 } // namespace
 
 uint32_t ToneLeadMicros(int sampleRate, int bufferSamples) {
   return static_cast<uint32_t>(uint64_t(bufferSamples) * 1000000 / sampleRate) + LateLoopMicros;
 }
 
-NToneOutput::NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros)
-    : Renderer(sampleRate), LeadMicros(leadMicros), HeldMicros(heldMicros) {}
+NToneOutput::NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros, double ratePpm)
+    : Renderer(sampleRate), LeadMicros(leadMicros), HeldMicros(heldMicros),
+      Slope(ratePpm * sampleRate / 1e6) {
+  RatePpmValue.store(ratePpm);
+}
 
 bool NToneOutput::Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
   return Queue.Push({stamp, hz, unitMicros, false});
@@ -189,13 +194,14 @@ void NToneOutput::Anchor(double ahead, uint64_t now) {
   LearnUntil = now + LearnMicros;
   Learned = false;
   Fit = {};
-  FitStart = LearnUntil;
-  NextFit = LearnUntil + FitMicros;
+  FitStart = LearnUntil + SettleMicros;
+  NextFit = FitStart + FitMicros;
 }
 
 void NToneOutput::Follow(double ahead, uint64_t now) {
   // How far ahead the device asks, against the mapping's start: a straight line
   // whose slope is the device's rate less the nominal one.
+  if (now < FitStart) return;
   const double x = (static_cast<double>(now) - static_cast<double>(FitStart)) / 1e6;
   const double y = ahead - Ahead;
   Fit.N += 1;

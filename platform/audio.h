@@ -175,8 +175,9 @@ uint32_t ToneLeadMicros(int sampleRate, int bufferSamples);
 class NToneOutput {
 public:
   // heldMicros: how long the device holds a buffer it asked for before it
-  // plays it.
-  NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros = 0);
+  // plays it; ratePpm: the device's rate against the nominal one as far as
+  // known (a device opened again: what its last stream fitted).
+  NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros = 0, double ratePpm = 0);
   int SampleRate() const { return Renderer.SampleRate(); }
   uint32_t Lead() const { return LeadMicros; }
 

@@ -60,7 +60,10 @@ bool NSdlAudio::OpenDevice() {
   uint32_t held = static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / Rate);
   if (driver && std::strcmp(driver, "pulseaudio") == 0)
     held = std::max<uint32_t>(held, 750 * std::atoi(getenv("PULSE_LATENCY_MSEC")));
-  Output = std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples), held);
+  // A device opened again starts at the rate its last stream fitted, so that
+  // its first seconds follow its clock too.
+  Output =
+      std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples), held, Closed.RatePpm);
   LatencyMicros = Output->Lead() + held;
   NoOutput = false;
   SDL_PauseAudioDevice(Device, 0);

@@ -352,6 +352,26 @@ void NPulseServer::Watch() {
   }
 }
 
+double NPulseServer::SinkRatePpm() const {
+  std::lock_guard guard(ArrivalLock);
+  if (Arrivals.size() < 100) return 0;
+  // The earliest arrival against its place, over the first and the last fifth
+  // of the recording: a sink that plays fast delivers its samples ever earlier.
+  auto earliest = [this](size_t from, size_t to, double &at) {
+    double best = 1e300;
+    for (size_t i = from; i < to; ++i) {
+      const double offset = Arrivals[i].Micros - double(Arrivals[i].Before) * 1e6 / 48000;
+      if (offset < best) best = offset, at = Arrivals[i].Micros;
+    }
+    return best;
+  };
+  const size_t fifth = Arrivals.size() / 5;
+  double t0 = 0, t1 = 0;
+  const double o0 = earliest(0, fifth, t0),
+               o1 = earliest(Arrivals.size() - fifth, Arrivals.size(), t1);
+  return t1 > t0 ? -(o1 - o0) / (t1 - t0) * 1e6 : 0;
+}
+
 double NPulseServer::PlayedAt(size_t n) const {
   std::lock_guard guard(ArrivalLock);
   // The arrivals within a second of sample n: the sink renders on the system

@@ -74,6 +74,9 @@ public:
   // the recording (watched every 250 us), to about 2 ms; 0 before anything was
   // recorded.
   double PlayedAt(size_t n) const;
+  // How much faster than the monotonic clock the sink plays, in ppm, from the
+  // arrivals of the whole recording so far (a long one: tens of seconds).
+  double SinkRatePpm() const;
   // Ends the recording: with nothing playing the server then idles.
   void StopRecording();
   // Ends the server (as if it crashed or was shut down).

@@ -123,7 +123,8 @@ struct NDeviceRun {
   double JitterMicros = 0;
   uint64_t StallAt = 0, StallMicros = 0; // the device stops asking for a while
   uint32_t Corrections = 0;              // of the last run
-  double RatePpm = 0;
+  double RatePpm = 0; // fitted in the last run; the next run starts with StartPpm
+  double StartPpm = 0;
   uint32_t HeardAfter = 0;
 
   struct NChangeAt {
@@ -132,7 +133,7 @@ struct NDeviceRun {
   };
   std::vector<int16_t> Run(const std::vector<NChangeAt> &changes, uint32_t unit, size_t total,
                            uint32_t latency, std::vector<uint64_t> *callbackTimes = nullptr) {
-    NToneOutput out(Rate, latency);
+    NToneOutput out(Rate, latency, 0, StartPpm);
     std::vector<int16_t> samples(total);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> jitter(-JitterMicros, JitterMicros);
@@ -236,9 +237,15 @@ TEST(ToneOutput, ADriftingDeviceClockIsFollowedContinuously) {
     for (double e : ParisEdges(unit)) edges.push_back(e + 50.0 * w * unit);
   for (size_t i = 0; i < edges.size(); ++i)
     changes.push_back({textStart + uint64_t(edges[i]), uint16_t(i % 2 ? 0 : Pitch)});
-  for (double factor : {1.0, 1.0001, 0.999}) {
-    const std::string what = "factor " + std::to_string(factor);
+  // The last case: the device opened again, its rate known from before.
+  struct {
+    double Factor, StartPpm;
+  } cases[] = {{1.0, 0}, {1.0001, 0}, {0.999, 0}, {1.0001, 100}};
+  for (auto [factor, startPpm] : cases) {
+    const std::string what =
+        "factor " + std::to_string(factor) + " from " + std::to_string(startPpm) + " ppm";
     NDeviceRun device{441, factor, 3000};
+    device.StartPpm = startPpm;
     const uint32_t lead = ToneLeadMicros(Rate, 441);
     size_t total = size_t((textStart - 1000000 + edges.back() + 500000) * Rate * factor / 1e6);
     auto keyed = device.Run(changes, unit, total, lead);
@@ -248,21 +255,28 @@ TEST(ToneOutput, ADriftingDeviceClockIsFollowedContinuously) {
     crossings.erase(crossings.begin());
     ASSERT_EQ(crossings.size(), edges.size()) << what;
     // Before the rate is fitted the nominal one holds, close enough for 100 ppm.
-    const double exactFrom = factor == 0.999 ? 11e6 : 0;
+    const double exactFrom = factor == 0.999 ? 21e6 : 0;
     double firstLatency = 0;
     for (size_t i = 0; i < edges.size(); ++i) {
       // Heard at the device's clock, against the change's stamp.
       double heard = 1e6 + crossings[i] * 1e6 / (Rate * factor);
       double latency = heard - double(textStart) - edges[i];
       if (i == 0) firstLatency = latency;
-      EXPECT_NEAR(latency, firstLatency, factor == 0.999 ? 11000 : 1500) << what << ", edge " << i;
+      EXPECT_NEAR(latency, firstLatency,
+                  factor == 0.999 ? 21000
+                  : startPpm != 0 ? 500
+                                  : 2500)
+          << what << ", edge " << i;
       if (i == 0 || edges[i] < exactFrom) continue;
       const double length = (crossings[i] - crossings[i - 1]) * 1e6 / (Rate * factor);
-      EXPECT_NEAR(length, edges[i] - edges[i - 1], factor == 1.0 ? 1e6 / Rate : 50)
+      EXPECT_NEAR(length, edges[i] - edges[i - 1], factor == 1.0 || startPpm != 0 ? 1e6 / Rate : 50)
           << what << ", edge " << i;
     }
-    // Once fitted, the latency goes back to where it began.
-    EXPECT_NEAR(heardLatencyAtEnd(crossings, edges, textStart, factor), firstLatency, 2000) << what;
+    // Once fitted, the latency goes back to where it began, at most 20 ppm
+    // faster (from the 20 ms a clock 1000 ppm off drifted: 2 ms in two minutes).
+    EXPECT_NEAR(heardLatencyAtEnd(crossings, edges, textStart, factor), firstLatency,
+                factor == 0.999 ? 19000 : 2000)
+        << what;
   }
 }
 
