@@ -1,5 +1,6 @@
 #include "app/extras.h"
 
+#include "course/recent.h"
 #include "gfx/sprite.h"
 #include "gui/keyboard.h"
 #include "gui/msgbox.h"
@@ -25,6 +26,7 @@ void Remember() {
 // Everything that follows the switch.
 void Follow() {
   KeyExtras = On; // Enter and Escape in the message and input boxes
+  CourseExtras = On;
 }
 } // namespace
 

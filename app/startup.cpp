@@ -8,6 +8,7 @@
 
 #include "app/desktop.h"
 #include "app/extras.h"
+#include "course/course.h"
 #include "engine/settings.h"
 #include "gfx/graphics.h"
 #include "gui/filedialog.h"
@@ -146,6 +147,7 @@ void SaveAllBeforeExit() {
 
 void StartExtensions(bool commandLine) {
   LoadSideFile();
+  LoadCourseRecords();
   if (SaveAtEnd) {
     RemoveStaleSideTemporaries();
     SaveBeforeExit = SaveAllBeforeExit;
