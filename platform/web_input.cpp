@@ -19,6 +19,7 @@ constexpr NNamedKey NamedKeys[] = {
     {"Insert", Ext(82)},     {"Delete", Ext(83)},  {"F1", Ext(59)},        {"F2", Ext(60)},
     {"F3", Ext(61)},         {"F4", Ext(62)},      {"F5", Ext(63)},        {"F6", Ext(64)},
     {"F7", Ext(65)},         {"F8", Ext(66)},      {"F9", Ext(67)},        {"F10", Ext(68)},
+    {"ContextMenu", kbMenu},
 };
 
 // Length in bytes of the UTF-8 sequence that begins with lead, 0 when it is no lead byte.

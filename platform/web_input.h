@@ -9,7 +9,8 @@
 // value (the DOM KeyboardEvent.key) and the modifiers held. A printable
 // character comes as its CP437 code (0 when it has none); Enter 13, Backspace
 // 8, Escape 27, Tab 9 (Shift+Tab as platform.h gives it); extended keys as 256 *
-// PC scan code (the keypad's keys with Num Lock off arrive under the same names).
+// PC scan code (the keypad's keys with Num Lock off arrive under the same names),
+// the context-menu key as the Menu key.
 // Keys pressed with Ctrl, Alt or Meta held are the browser's shortcuts, not the
 // program's: 0 (Ctrl with Alt is AltGr and types), so Ctrl+Q, Ctrl+F5, Alt+Left
 // or Ctrl+Tab stay the browser's. 0 for every other key, which the browser then

@@ -76,7 +76,9 @@ var Module = (() => {
   }
   $('fullscreen').addEventListener('click', toggleFullscreen);
   // Ahead of the program's own key handling (which listens on the document).
+  let menuKeyAt = -Infinity; // when the context-menu key went down last
   window.addEventListener('keydown', e => {
+    if (e.key === 'ContextMenu') menuKeyAt = performance.now();
     const fullscreenKey = e.key === 'F11' || (e.key === 'Enter' && e.altKey);
     if (!started && !fullscreenKey && !['Control', 'Alt', 'Shift', 'Meta'].includes(e.key)) {
       begin();
@@ -90,10 +92,12 @@ var Module = (() => {
   }, true);
 
   // The browser's own menu never opens over the picture; a request for it
-  // without a right press (the context-menu key) is the program's right click.
+  // without a right press (a long touch) is the program's right click. The
+  // context-menu key reaches the program as its Menu key; the request the
+  // browser makes of it as well is left alone.
   canvas.addEventListener('contextmenu', e => {
     e.preventDefault();
-    if (running) Module._zirpel_right_click();
+    if (running && performance.now() - menuKeyAt > 1000) Module._zirpel_right_click();
   });
 
   // --- sound ---

@@ -30,7 +30,8 @@ TEST(BrowserKeys, GiveTheDesktopsKeyWords) {
       {"Delete", N, N, N, 83 * 256},
       {"F1", N, N, N, 59 * 256},
       {"F10", N, N, N, 68 * 256},
-      {"F11", N, N, N, 0}, // full screen, the page's
+      {"ContextMenu", N, N, N, 240 * 256}, // the Menu key
+      {"F11", N, N, N, 0},                 // full screen, the page's
       {"F12", N, N, N, 0},
       {"Enter", N, Y, N, 0}, // Alt+Enter: full screen
       {"Shift", N, N, N, 0},

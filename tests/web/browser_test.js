@@ -60,6 +60,13 @@ async function keyboard(t) {
   await t.page.key('Escape', 'Escape'); // closes the settings window
   await t.move(60, 40);
   await t.waitFrame('desktop', true, 'closing the settings window by Escape');
+  // The context-menu key is the Menu key: the menu by key at the pointer, once.
+  await t.page.key('ContextMenu', 'ContextMenu');
+  const byMenuKey = await t.waitFrame('desktop', false, 'the menu from the Menu key');
+  check(Math.abs(byMenuKey.x1 - 60) <= 2 && Math.abs(byMenuKey.y1 - 40) <= 2, 'the Menu key opens it at the pointer: ' + JSON.stringify(byMenuKey));
+  await t.page.evaluate(`canvas.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }))`);
+  await t.page.key('Escape', 'Escape');
+  await t.waitFrame('desktop', true, 'closing the menu by Escape (and no second one from the request)');
 }
 
 async function menuAndInfo(t) {
@@ -92,7 +99,7 @@ async function menuAndInfo(t) {
   await t.move(60, 40);
   await t.waitFrame('desktop', true, 'closing Info again');
 
-  // A request for the context menu without a right press (the menu key): the
+  // A request for the context menu without a right press (a long touch): the
   // main menu at the pointer, chosen by the next click.
   await sleep(1000);
   await t.page.evaluate(`canvas.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }))`);
