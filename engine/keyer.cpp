@@ -14,22 +14,32 @@ std::string SendString;
 uint8_t SendPos = 0;
 const char *SendText = "";
 uint16_t SentCount = 0;
+uint16_t ExtraCharUnits = 0, ExtraWordUnits = 0;
+
+uint32_t PauseUnits() {
+  const uint32_t pause = static_cast<uint32_t>(std::max<int16_t>(CharPause, 0));
+  return pause + (KeyChar == ' ' ? ExtraWordUnits : ExtraCharUnits);
+}
+
+uint32_t UnitMicrosFor(const std::string &scale, int tempo, int pause) {
+  int64_t count = 0;
+  for (char c : scale)
+    if (c != ' ') ++count;
+  count = std::max<int64_t>(1, count);
+  const int64_t units = std::max<int64_t>(1, TextUnits(scale, pause));
+  // Only a damaged statistics file can bring a speed outside the dialogs' range; the
+  // nearest valid speed keeps the division defined and the unit positive.
+  const int64_t bounded = std::clamp<int64_t>(tempo, MinTempo, MaxTempo);
+  return static_cast<uint32_t>(std::max<int64_t>(1, count * 60000000 / bounded / units));
+}
 
 void PrepareTiming() {
   std::string out;
-  int64_t count = 0;
   for (char c : TestText) {
     const uint8_t n = NormalizeChar(static_cast<uint8_t>(c));
-    if (n == 255) continue;
-    out += static_cast<char>(n);
-    if (n != ' ') ++count;
+    if (n != 255) out += static_cast<char>(n);
   }
-  count = std::max<int64_t>(1, count);
-  const int64_t units = std::max<int64_t>(1, TextUnits(out));
-  // Only a damaged statistics file can bring a speed outside the dialogs' range; the
-  // nearest valid speed keeps the division defined and the unit positive.
-  const int64_t tempo = std::clamp<int64_t>(Tempo, MinTempo, MaxTempo);
-  UnitMicros = static_cast<uint32_t>(std::max<int64_t>(1, count * 60000000 / tempo / units));
+  UnitMicros = UnitMicrosFor(out, Tempo, CharPause);
   TestText = out;
 }
 
@@ -58,12 +68,12 @@ void KeyTick() {
 void SetSendString(const std::string &s) {
   SendString = s.substr(0, 255);
   SendPos = 0;
-  IdleUnits = static_cast<uint32_t>(std::max<int16_t>(CharPause, 0));
+  IdleUnits = PauseUnits();
 }
 
 // The pause after a character has run out: the next one may start.
 static bool PauseOver() {
-  return static_cast<int64_t>(IdleUnits) >= CharPause;
+  return IdleUnits >= PauseUnits();
 }
 
 void StringTick() {
@@ -80,7 +90,7 @@ void StringTick() {
 
 void SetSendText(const char *p) {
   SendText = p ? p : "";
-  IdleUnits = static_cast<uint32_t>(std::max<int16_t>(CharPause, 0));
+  IdleUnits = PauseUnits();
   SentCount = 0;
 }
 

@@ -24,10 +24,20 @@ extern uint8_t SendPos; // characters taken so far (0 = none)
 extern const char *SendText;
 extern uint16_t SentCount;
 
+// Silent units the sources wait beyond CharPause after a character (ExtraCharUnits)
+// and after a blank (ExtraWordUnits): spacing for an effective speed slower than
+// CharPause can give. 0 and 0 (always, while the extensions are off) keep the
+// keyer's own timing.
+extern uint16_t ExtraCharUnits, ExtraWordUnits;
+// The silent units after the character last started before the next one may start.
+uint32_t PauseUnits();
+
 // Normalises TestText (stored back) and computes UnitMicros so that TestText lasts
 // count / Tempo minutes. Tempo outside 5..300 is taken as the nearest bound, so the
 // unit is always positive.
 void PrepareTiming();
+// The unit PrepareTiming gives for a normalised scale text, a speed and a pause.
+uint32_t UnitMicrosFor(const std::string &scale, int tempo, int pause);
 
 void StartChar(uint8_t c);
 // Sounds or silences one unit.

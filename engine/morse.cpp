@@ -56,13 +56,21 @@ uint8_t NormalizeChar(uint8_t c) {
 }
 
 uint8_t CodeUnits(MorseCode code) {
+  return CodeUnits(code, CharPause);
+}
+
+uint8_t CodeUnits(MorseCode code, int pause) {
   const int length = code == 0 ? 1 : std::bit_width(code);
-  return static_cast<uint8_t>(CharPause + length);
+  return static_cast<uint8_t>(pause + length);
 }
 
 uint16_t TextUnits(const std::string &s) {
+  return TextUnits(s, CharPause);
+}
+
+uint16_t TextUnits(const std::string &s, int pause) {
   uint16_t units = 0;
   for (char c : s)
-    units = static_cast<uint16_t>(units + CodeUnits(MorseTable[static_cast<uint8_t>(c)]));
+    units = static_cast<uint16_t>(units + CodeUnits(MorseTable[static_cast<uint8_t>(c)], pause));
   return units;
 }

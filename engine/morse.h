@@ -34,5 +34,8 @@ std::string FilterSet(const std::string &text);
 uint8_t NormalizeChar(uint8_t c);
 // CharPause plus the bit length of code (0 counts as length 1), modulo 256.
 uint8_t CodeUnits(MorseCode code);
+// The same for a pause of pause units instead of CharPause.
+uint8_t CodeUnits(MorseCode code, int pause);
 // Sum of CodeUnits over the characters of a normalised string.
 uint16_t TextUnits(const std::string &s);
+uint16_t TextUnits(const std::string &s, int pause);

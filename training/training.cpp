@@ -46,8 +46,7 @@ bool RunAbandoned(const NView *window) {
 
 void SendTextUnit(NView *window) {
   TextTick();
-  if (IdleUnits > static_cast<uint32_t>(std::max<int16_t>(CharPause, 0)))
-    window->State |= sfEndModal;
+  if (IdleUnits > PauseUnits()) window->State |= sfEndModal;
 }
 
 void StopTextRun(NView *window) {

@@ -267,3 +267,28 @@ TEST_F(KeyerTest, UnitWaitClearsTheFlagAndStartsTheInterval) {
   platform.Advance(105263);
   EXPECT_NE(flag, 0);
 }
+
+// The extra spaces (Farnsworth spacing beyond the pause) lengthen the silence after
+// a character and after a blank, in both sources, and a text run still ends only
+// after its last character's whole pause.
+TEST_F(KeyerTest, ExtraSpacesLengthenTheGapsAfterCharactersAndBlanks) {
+  CharPause = 2;
+  ExtraCharUnits = 4;
+  ExtraWordUnits = 7;
+  SetSendString("ee e");
+  const std::string units = Units(60, StringTick);
+  const size_t second = units.find('#', 1), third = units.find('#', second + 1);
+  EXPECT_EQ(second - 1, 2u + 1 + 4);         // character gap: pause + 1 + extra
+  EXPECT_EQ(third - second - 1, 6u + 4 + 7); // word gap: 2 x (pause + 1) + both extras
+
+  const char text[] = "ee";
+  SetSendText(text);
+  std::string sent;
+  int ticks = 0;
+  do {
+    sent += Units(1, TextTick);
+    ++ticks;
+  } while (IdleUnits <= PauseUnits() && ticks < 1000);
+  EXPECT_EQ(sent, "#." + std::string(2 + 4, '.') + "#." + std::string(2 + 4, '.') + ".");
+  ExtraCharUnits = ExtraWordUnits = 0;
+}
