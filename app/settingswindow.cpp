@@ -1,5 +1,7 @@
 #include "app/settingswindow.h"
 
+#include "engine/keyer.h"
+
 #include "app/charpage.h"
 #include "app/extras.h"
 #include "app/speedpage.h"
@@ -35,4 +37,8 @@ NSettingsWindow::NSettingsWindow() : NMorseWindow(RandomPlace(), Tr("Einstellung
                        NewTab(Tr("Zeichen"), new NCharSetPage(page), PageColour, tabs)));
   Notebook = new NNotebook(MakeRect(5, 20, 294, 194), 0, 0, 0, tabs);
   Insert(Notebook);
+}
+
+bool NSettingsWindow::Sending() const {
+  return SendPos < SendString.size() || KeyBit != KeyIdle;
 }

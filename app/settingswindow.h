@@ -10,6 +10,9 @@ class NSettingsWindow : public NMorseWindow {
 public:
   // 300 x 200 pixels at a random place on the screen.
   NSettingsWindow();
+  // Until the Test's text has been sounded: then its loop waits without units
+  // (the sound device closes after its silence) until the next Test.
+  bool Sending() const override;
 
   NNotebook *Notebook;
 };

@@ -40,6 +40,10 @@ uint16_t NMorseWindow::Execute() {
       // restart to the next however long the handling takes.
       StartUnitWait(UnitFlag);
       Deliver(evMorseTick, 0);
+      if (!Sending()) {
+        Platform->CancelInterval();
+        UnitFlag = 0;
+      }
       busy = true;
     }
     FinishPass(busy);

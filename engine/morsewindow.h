@@ -25,6 +25,10 @@ public:
   uint16_t Execute() override;
   // Stops the tone.
   void Unfocus() override;
+  // Whether units still have something to sound. When a tick leaves nothing,
+  // the loop stops its unit wait (so that the sound device can close after its
+  // silence) until a sending starts again through Execute. Always, by default.
+  virtual bool Sending() const { return true; }
 
   volatile uint8_t UnitFlag = 0; // set by the interval when a unit has elapsed
 };

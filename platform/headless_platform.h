@@ -66,6 +66,7 @@ public:
   bool GraphicsOpen() const { return Graphics; }
   int PresentedFrames = 0; // Present calls that found a changed framebuffer
   int IdleWaits = 0;       // IdleWait calls
+  bool IntervalRunning() const { return Timeline.Running(); }
   // The framebuffer through the palette, 320 x 200 RGB; false when writing fails.
   bool SavePpm(const std::string &path) const;
   bool SavePng(const std::string &path) const;

@@ -68,8 +68,9 @@ std::string Decode(const std::vector<double> &marks, const std::vector<double> &
   return text;
 }
 
-// Ends the Test loop after `units` unit ticks: it sits on the focused path of
-// the settings window, so the ticks pass it on their way to the window.
+// Ends the Test loop once its text has been sounded (the first clock tick
+// after it) or, at the latest, after `units` unit ticks: it sits on the focused
+// path of the settings window, so the ticks pass it on their way to the window.
 class NTickLimit : public NView {
 public:
   explicit NTickLimit(uint32_t units) : NView(MakeRect(0, 0, -1, -1)), Left(units) {
@@ -77,7 +78,9 @@ public:
   }
   void HandleEvent(uint16_t kind, uint16_t data) override {
     NView::HandleEvent(kind, data);
-    if (kind == evMorseTick && --Left == 0) Owner->State |= sfEndModal;
+    if ((kind == evMorseTick && --Left == 0) ||
+        (kind == evTimer && !static_cast<NMorseWindow *>(Owner)->Sending()))
+      Owner->State |= sfEndModal;
   }
   uint32_t Left;
 };

@@ -26,6 +26,12 @@ public:
       TickDepth = std::max(TickDepth, Depth);
       if (OnTick) OnTick(Ticks);
     }
+    if (kind == evKey && OnKey) OnKey(data);
+  }
+  // With StopWhenSent, the units have something to sound only until the string
+  // source and the character are done (as the settings window's Test).
+  bool Sending() const override {
+    return !StopWhenSent || SendPos < SendString.size() || KeyBit != KeyIdle;
   }
   uint16_t Execute() override {
     ++Depth;
@@ -36,6 +42,8 @@ public:
   int Ticks = 0;
   int Depth = 0, TickDepth = 0;
   std::function<void(int)> OnTick;
+  std::function<void(uint16_t)> OnKey;
+  bool StopWhenSent = false;
 };
 
 class MorseWindowTest : public RootTest {
@@ -168,6 +176,33 @@ TEST_F(MorseWindowTest, ExecuteDuringTheRunningLoopRestartsTheTextInIt) {
                                                       At(5, 0), At(7, Pitch), At(8, 0)}));
   RunOn();
   EXPECT_EQ(Root->Children, nullptr);
+}
+
+// A window whose sending is over stops its unit wait (so that the sound device
+// can close after its silence) and keeps its loop; a new sending through
+// Execute starts the units again one unit after it.
+TEST_F(MorseWindowTest, WhenNothingIsLeftToSoundTheUnitsStopUntilTheNextSending) {
+  Window->StopWhenSent = true;
+  std::vector<bool> runningAtKey;
+  uint64_t again = 0;
+  Window->OnKey = [&](uint16_t key) {
+    runningAtKey.push_back(Machine.IntervalRunning());
+    if (key == 'a') {
+      again = Machine.Now();
+      SetSendString("e");
+      Window->Execute();
+    } else {
+      Window->HandleEvent(evCommand, voClose);
+    }
+  };
+  Machine.ScriptKey(Machine.Now() + 100 * Unit + Unit / 2, 'a');
+  Machine.ScriptKey(Machine.Now() + 300 * Unit + Unit / 2, 'x');
+  Sound("e");
+  EXPECT_EQ(runningAtKey, (std::vector<bool>{false, false}));
+  // "e" and the ticks it needed; then, from the key on, "e" again.
+  const std::vector<NToneEvent> expected = {
+      At(1, Pitch), At(2, 0), {again + Unit, Pitch}, {again + 2 * Unit, 0}};
+  EXPECT_EQ(Machine.ToneLog, expected);
 }
 
 } // namespace
