@@ -4,11 +4,13 @@
 #pragma once
 
 #include "gui/window.h"
+#include "training/typedcopy.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class NInputLine;
 class NNumberField;
 class NScrollBar;
 
@@ -29,9 +31,21 @@ public:
   NNumberField *ErrorsField;
   uint32_t TestId; // identity of the test to complete
   bool Kept = false;
+  // With the extensions on, typed copy: the line where the learner types what they
+  // copied (nullptr while they are off). Checked, the copy fills in the errors and
+  // the text shows what was wrong, missing and extra; left empty, the copy is on paper.
+  NInputLine *CopyLine = nullptr;
+  std::string Copy;
+  bool Checked = false;
+  NCopyCheck Check;
 
 private:
-  int16_t LastLine(); // highest scroll position for the current width
+  // Aligns Copy with the text (or, for an empty copy, shows the text as sent again).
+  void CheckTypedCopy();
+  // The text drawn: the sent one, or with the extra characters of a checked copy.
+  const std::string &Shown() const { return Checked ? Check.Shown : SolutionText; }
+  int16_t TextBottom() const; // bottom of the text area, from the window's bottom
+  int16_t LastLine();         // highest scroll position for the current width
   // Makes LineStarts hold where each wrapped line of the text starts, for the text
   // area's width and the font now in use, so that a repaint starts at the first
   // line shown instead of stepping over every line above it.

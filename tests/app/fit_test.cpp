@@ -339,6 +339,8 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
     stats = new NStatsWindow();
     Show(stats, "statistics with the extensions", stats->Notebook);
   }
+  AddTest(100, 3, 16);
+  Show(new NSolutionWindow("vvv abc", LastTestId), "solution with the extensions");
   SwitchExtras(false);
   SideRecords.clear();
   SideState = NSideState::Missing;

@@ -2,6 +2,12 @@
 // each window keeping or discarding exactly its own test.
 #include "training/solutionwindow.h"
 
+#include <set>
+
+#include "course/recent.h"
+#include "stats/sidefile.h"
+#include "support/picture.h"
+
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gui/numberfield.h"
@@ -243,6 +249,74 @@ TEST_F(SolutionWindowTest, AnyScrollPositionShowsTheTextAsWrappedForTheWidth) {
   ASSERT_LT(w->TextScroll->Max, narrow);
   for (int16_t position : {int16_t(0), int16_t(w->TextScroll->Max / 2), w->TextScroll->Max})
     EXPECT_TRUE(shownAsBlock(position)) << "widened, at line " << position;
+}
+
+} // namespace
+
+namespace {
+
+// Typed copy, offered while the extensions are on: the copy checked fills in the
+// errors and marks the text in colour; the learner's count is what "OK" keeps, the
+// copy's confusions go into the side file; an empty copy is paper copy.
+TEST_F(SolutionWindowTest, TypedCopyFillsInTheErrorsAndMarksTheText) {
+  CourseExtras = true;
+  SideRecords.clear();
+  NSolutionWindow *w = Open("Hallo Welt!", 9);
+  ASSERT_NE(w->CopyLine, nullptr);
+  // The colours drawn in the text area.
+  auto colours = [&] {
+    std::set<int> seen;
+    for (int y = 18; y < 28; ++y)
+      for (int x = 5; x < w->Bounds.Width() - 26; ++x)
+        seen.insert(Machine.Framebuffer[(w->Bounds.Y1 + y) * FrameWidth + w->Bounds.X1 + x]);
+    return seen;
+  };
+  EXPECT_EQ(colours(), (std::set<int>{0, 7}));
+  // a copied as q, one l missing, an x typed too; "!" has no Morse code.
+  Retype(w->CopyLine, "HQlo Weltx");
+  Key(13);
+  Run();
+  EXPECT_EQ(w->ErrorsField->DigitText, "3");
+  EXPECT_EQ(w->Check.Shown, "Hallo Weltx!");
+  EXPECT_EQ(colours(), (std::set<int>{0, 1, 4, 5, 7, 8}));
+  KeepPicture(Machine, "typed-copy-checked");
+  // The count stays the learner's to change.
+  Retype(w->ErrorsField, "2");
+  Click(ButtonIn(w, cmSolutionOK));
+  Run();
+  ASSERT_EQ(TestCount, 1);
+  EXPECT_EQ(TestList[0].Errors, 2);
+  const std::string *record = FindSideRecord(ConfusionTag);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(DecodeConfusions(*record), (std::vector<NConfusionCount>{{{'a', 'q'}, 1}}));
+
+  // Emptied again, the copy is on paper: the text as sent, the count left alone.
+  w = Open("abc", 3);
+  Retype(w->CopyLine, "x");
+  Key(13);
+  Run();
+  EXPECT_EQ(w->ErrorsField->DigitText, "3");
+  Retype(w->CopyLine, "");
+  Key(13);
+  Run();
+  EXPECT_FALSE(w->Checked);
+  EXPECT_EQ(w->ErrorsField->DigitText, "3");
+  EXPECT_EQ(colours(), (std::set<int>{0, 7}));
+  Click(ButtonIn(w, voClose));
+  Run();
+  // A discarded test keeps no confusions.
+  EXPECT_EQ(DecodeConfusions(*FindSideRecord(ConfusionTag)).size(), 1u);
+  CourseExtras = false;
+  SideRecords.clear();
+}
+
+TEST_F(SolutionWindowTest, WithTheExtensionsOffThereIsNoCopyLine) {
+  NSolutionWindow *w = Open("abc", 3);
+  EXPECT_EQ(w->CopyLine, nullptr);
+  Type("1");
+  Click(ButtonIn(w, cmSolutionOK));
+  Run();
+  EXPECT_EQ(FindSideRecord(ConfusionTag), nullptr);
 }
 
 } // namespace
