@@ -33,9 +33,7 @@ class NCapturingPlatform : public NHeadlessPlatform {
 public:
   void CaptureAt(uint64_t t) { Pending.push_back(t); }
   void Present() override {
-    const int frames = PresentedFrames;
     NHeadlessPlatform::Present();
-    if (PresentedFrames != frames) Advance(DrawMicros);
     while (!Pending.empty() && Now() >= Pending.front()) {
       HideOverlays(); // without the pointer
       Shots.emplace_back(Framebuffer, Framebuffer + FrameWidth * FrameHeight);
@@ -45,8 +43,6 @@ public:
   }
   std::vector<uint64_t> Pending;
   std::vector<std::vector<uint8_t>> Shots;
-  // Virtual time each changed frame takes to show, as on a slow machine.
-  uint64_t DrawMicros = 0;
 };
 
 // The tone-on intervals of a tone log from `from` on (wrong-key clicks left out).

@@ -357,15 +357,13 @@ TEST_F(SettingsWindowTest, TestSoundsTheScaleRestartsOnTestAndEndsWithTheWindow)
   EXPECT_GT(third, typing);
 }
 
-// Test pressed again while the test's loop runs, just before a unit ends, on a
-// machine slow enough to draw the pressed button past that end: the restarted
-// sending begins one unit after the press, as the first one does, on a unit
-// wait started at the press, with every mark and space whole. (On the unit
-// begun before the press it began less than a unit after it; in the browser,
-// where the press is stamped after that unit's start, its first mark came out
-// short.)
-TEST_F(SettingsWindowTest, TestPressedAgainAsAUnitEndsRestartsWithAWholeFirstMark) {
-  Machine.DrawMicros = 3 * Ms;
+// Test pressed again while the test's loop runs, released just before a unit
+// ends: the restarted sending begins one unit after the release, as the first
+// one does, on a unit wait started there, with every mark and space whole. (On
+// the unit begun before the press it began less than a unit after it; in the
+// browser, where such a press could be handled after that unit's end, its first
+// mark was stamped at the press and came out short.)
+TEST_F(SettingsWindowTest, TestPressedAgainAsAUnitEndsRestartsOneUnitAfterTheRelease) {
   // The units' phase: where the loop that the first press starts puts them.
   NSettingsWindow *w = Open();
   const uint32_t unit = UnitMicros;
@@ -393,8 +391,7 @@ TEST_F(SettingsWindowTest, TestPressedAgainAsAUnitEndsRestartsWithAWholeFirstMar
       << "the units lie where the first run found them";
   std::vector<NMark> second = Marks(again);
   ASSERT_GE(second.size(), 5u);
-  EXPECT_GE(second[0].On, again + unit);
-  EXPECT_LE(second[0].On, again + unit + 2 * Machine.DrawMicros);
+  EXPECT_EQ(second[0].On, again + unit);
   EXPECT_EQ(Units(second, unit, 8), VPattern);
 }
 
