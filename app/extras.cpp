@@ -1,5 +1,7 @@
 #include "app/extras.h"
 
+#include "app/speedpage.h"
+
 #include "course/recent.h"
 #include "gfx/sprite.h"
 #include "gui/keyboard.h"
@@ -27,6 +29,7 @@ void Remember() {
 void Follow() {
   KeyExtras = On; // Enter and Escape in the message and input boxes
   CourseExtras = On;
+  FollowExtraSpacing(On); // the keyer's spacing for speeds typed in wpm
 }
 } // namespace
 

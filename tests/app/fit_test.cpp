@@ -341,6 +341,8 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
   }
   AddTest(100, 3, 16);
   Show(new NSolutionWindow("vvv abc", LastTestId), "solution with the extensions");
+  settings = new NSettingsWindow();
+  Show(settings, "settings with the extensions", settings->Notebook);
   SwitchExtras(false);
   SideRecords.clear();
   SideState = NSideState::Missing;

@@ -4,6 +4,7 @@
 
 #include "app/charpage.h"
 #include "app/desktop.h"
+#include "app/extras.h"
 #include "app/scripted_screen.h"
 #include "app/speedpage.h"
 #include "app/startup.h"
@@ -19,6 +20,7 @@
 #include "gui/numberfield.h"
 #include "gui/scrollbar.h"
 #include "platform/headless_platform.h"
+#include "stats/sidefile.h"
 #include "support/collection.h"
 #include "support/mouse.h"
 #include "support/picture.h"
@@ -643,3 +645,75 @@ TEST_F(SettingsWindowTest, AFieldLeftUnchangedKeepsWhatAnotherWindowSet) {
     EXPECT_EQ(CharPause, c.pause);
   }
 }
+
+namespace {
+
+// With the extensions on the speed page shows and takes the speeds in wpm: typed,
+// they set the speed and the pause, and where the pause cannot give the spacing an
+// extra spacing that the side file keeps and the keyer follows while they are on; a
+// pause set by hand is the whole spacing again.
+TEST_F(SettingsWindowTest, SpeedsTypedInWordsPerMinute) {
+  SideRecords.clear();
+  SwitchExtras(true);
+  NSettingsWindow *w = Open();
+  auto *page = PageOf<NSpeedPage>(w, 0);
+  ASSERT_NE(page->CharWpmField, nullptr);
+  const NPoint charWpm = PageAt(w, 150, 73), effective = PageAt(w, 230, 73);
+  // "vvv" at 30 with pause 10: 11.4 and 5.9 wpm.
+  EXPECT_EQ(page->CharWpmField->DigitText, "11");
+  EXPECT_EQ(page->EffectiveWpmField->DigitText, "6");
+  KeepPicture(Machine, "settings_speed_wpm");
+
+  // 11 wpm at the usual spacing: pause 2.
+  Retype(effective, "11", 1);
+  Key(KeyEnter);
+  Run();
+  EXPECT_EQ(CharPause, 2);
+  EXPECT_EQ(page->PauseField->DigitText, "2");
+  EXPECT_EQ(page->CharWpmField->DigitText, "11");
+  EXPECT_EQ(page->EffectiveWpmField->DigitText, "11");
+
+  // 20 / 11: 91 units a word, pause 9; 56 characters of "vvv" a minute give 20.2 wpm.
+  Retype(charWpm, "20", 2);
+  Key(KeyEnter);
+  Run();
+  EXPECT_EQ(CharPause, 9);
+  EXPECT_EQ(Tempo, 56);
+  EXPECT_EQ(page->TempoField->DigitText, "56");
+  EXPECT_EQ(page->CharWpmField->DigitText, "20");
+  Retype(effective, "5", 2);
+  Key(KeyEnter);
+  Run();
+  EXPECT_EQ(Tempo, 53);
+  EXPECT_EQ(CharPause, 10);
+  EXPECT_EQ(ExtraCharUnits, 16);
+  EXPECT_EQ(ExtraWordUnits, 23);
+  EXPECT_EQ(page->EffectiveWpmField->DigitText, "5");
+  ASSERT_NE(FindSideRecord(SpacingTag), nullptr);
+  EXPECT_EQ(*FindSideRecord(SpacingTag), std::string("\x10\x00\x17\x00", 4));
+  KeepPicture(Machine, "settings_speed_farnsworth");
+
+  // Off, the keyer has its own timing; on again, the spacing kept.
+  SwitchExtras(false);
+  EXPECT_EQ(ExtraCharUnits + ExtraWordUnits, 0);
+  SwitchExtras(true);
+  EXPECT_EQ(ExtraCharUnits, 16);
+  EXPECT_EQ(ExtraWordUnits, 23);
+
+  Retype(PageAt(w, 40, 113), "4", 2);
+  Key(KeyEnter);
+  Run();
+  EXPECT_EQ(CharPause, 4);
+  EXPECT_EQ(ExtraCharUnits + ExtraWordUnits, 0);
+  EXPECT_EQ(*FindSideRecord(SpacingTag), std::string(4, '\0'));
+  EXPECT_EQ(page->CharWpmField->DigitText, "14"); // the unit grew with the smaller pause
+  SwitchExtras(false);
+  SideRecords.clear();
+}
+
+TEST_F(SettingsWindowTest, WithTheExtensionsOffTheSpeedPageHasNoWpmFields) {
+  NSettingsWindow *w = Open();
+  EXPECT_EQ(PageOf<NSpeedPage>(w, 0)->CharWpmField, nullptr);
+}
+
+} // namespace
