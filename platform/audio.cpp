@@ -17,7 +17,29 @@ double RaisedCosine(double x) { // 0 at x <= 0, 1 at x >= 1
   if (x >= 1) return 1;
   return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
 }
+// Odd harmonics of the square wave up to the limit, with Lanczos factors that
+// keep the truncated series from ringing.
+void SquareWeights(uint16_t hz, int rate, std::vector<double> &weights) {
+  double limit = std::min(MaxHarmonicHz, MaxHarmonicOfRate * rate);
+  int highest = 0;
+  for (int k = 1; k * static_cast<double>(hz) <= limit; k += 2) highest = k;
+  weights.clear();
+  double m = highest + 2;
+  for (int k = 1; k <= highest; k += 2) {
+    double x = std::numbers::pi * k / m;
+    weights.push_back(4 / (std::numbers::pi * k) * std::sin(x) / x);
+  }
+}
 } // namespace
+
+double WantedPower(NToneShape shape, uint16_t hz, int rate) {
+  if (shape == NToneShape::Sine) return 0.5;
+  std::vector<double> weights;
+  SquareWeights(hz, rate, weights);
+  double power = 0;
+  for (double w : weights) power += w * w / 2;
+  return power;
+}
 
 NToneRenderer::NToneRenderer(int sampleRate) : Rate(sampleRate) {
   Changes.reserve(MaxScheduled);
@@ -31,9 +53,18 @@ bool NToneRenderer::Idle() const {
 }
 
 double NToneRenderer::RampSamples(uint32_t unitMicros) const {
-  double micros =
-      unitMicros == 0 ? ToneRampMicros : std::min<double>(ToneRampMicros, unitMicros / 5.0);
+  const double edge = Shape == NToneShape::Sine ? EdgeMicros : ToneRampMicros;
+  double micros = unitMicros == 0 ? edge : std::min<double>(edge, unitMicros / 5.0);
   return micros * Rate / 1e6;
+}
+
+void NToneRenderer::SetConditions(const NBandConditions &c) {
+  Shape = c.Shape;
+  EdgeMicros = std::clamp(c.EdgeMicros, MinEdgeMicros, MaxEdgeMicros);
+  if (c.Mixed() || c.Qsb)
+    Mixer.emplace(Rate, c);
+  else
+    Mixer.reset();
 }
 
 bool NToneRenderer::ScheduleTone(double at, uint16_t hz, double rampSamples) {
@@ -66,17 +97,7 @@ void NToneRenderer::SetPitch(uint16_t hz) {
   PhaseOrigin = PhaseAt(Pos);
   PhaseIndex = Pos;
   PhaseStep = static_cast<double>(hz) / Rate;
-  // Odd harmonics of the square wave up to the limit, with Lanczos factors that
-  // keep the truncated series from ringing.
-  double limit = std::min(MaxHarmonicHz, MaxHarmonicOfRate * Rate);
-  int highest = 0;
-  for (int k = 1; k * static_cast<double>(hz) <= limit; k += 2) highest = k;
-  Weights.clear();
-  double m = highest + 2;
-  for (int k = 1; k <= highest; k += 2) {
-    double x = std::numbers::pi * k / m;
-    Weights.push_back(4 / (std::numbers::pi * k) * std::sin(x) / x);
-  }
+  SquareWeights(hz, Rate, Weights);
 }
 
 double NToneRenderer::PhaseAt(uint64_t n) const {
@@ -112,7 +133,7 @@ void NToneRenderer::Render(int16_t *out, size_t count) {
       if (c.Hz >= MinToneHz) SetPitch(c.Hz);
       Changes.erase(Changes.begin());
     }
-    if (To == 0 && n >= RampStart + RampLen && Pulses.empty()) {
+    if (To == 0 && n >= RampStart + RampLen && Pulses.empty() && !(Mixer && Mixer->Mixes())) {
       // Silent up to the next change: nothing to compute.
       size_t silent = count - i;
       if (!Changes.empty())
@@ -124,10 +145,14 @@ void NToneRenderer::Render(int16_t *out, size_t count) {
       continue;
     }
     double env = EnvelopeAt(n);
-    double v = env > 0 ? env * Square(PhaseAt(Pos)) : 0;
+    double v = 0;
+    if (env > 0)
+      v = env * (Shape == NToneShape::Sine ? std::sin(2 * std::numbers::pi * PhaseAt(Pos))
+                                           : Square(PhaseAt(Pos)));
     for (const NPulse &p : Pulses)
       v += RaisedCosine((n - p.Start + p.Ramp / 2) / p.Ramp) -
            RaisedCosine((n - p.Start - p.Length + p.Ramp / 2) / p.Ramp);
+    if (Mixer) v = v * Mixer->WantedGain(Pos) + Mixer->Next(Pos);
     std::erase_if(Pulses, [n](const NPulse &p) { return n > p.Start + p.Length + p.Ramp; });
     double s = std::round(v * ToneLevel * 32767);
     out[i++] = static_cast<int16_t>(std::clamp(s, -32768.0, 32767.0));
@@ -175,6 +200,10 @@ bool NToneOutput::Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
 
 bool NToneOutput::Click(uint64_t stamp) {
   return Queue.Push({stamp, 0, 0, true});
+}
+
+bool NToneOutput::SetConditions(const NBandConditions &conditions) {
+  return ConditionQueue.Push(conditions);
 }
 
 double NToneOutput::PositionOf(uint64_t stamp) const {
@@ -253,6 +282,11 @@ void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
     Ahead = std::max(Ahead, ahead);
   else
     Follow(ahead, now);
+
+  NBandConditions conditions;
+  bool changed = false;
+  while (ConditionQueue.Pop(conditions)) changed = true;
+  if (changed) Renderer.SetConditions(conditions);
 
   NPending p;
   while (WaitingCount < Waiting.size() && Queue.Pop(p)) Waiting[WaitingCount++] = p;

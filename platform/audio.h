@@ -5,11 +5,14 @@
 // its device from NToneOutput, tests feed schedules directly.
 #pragma once
 
+#include "platform/bands.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Receives exactly the mono 16-bit samples handed to the audio device, in order,
@@ -78,9 +81,13 @@ public:
   // The next count samples of the stream.
   void Render(int16_t *out, size_t count);
 
-  // Width of a key edge for units of unitMicros: about 1 ms, never more than a
-  // fifth of a unit (0: no unit is running, the full width).
+  // Width of a key edge for units of unitMicros: about 1 ms for the square
+  // wave, the chosen edge for the sine, never more than a fifth of a unit (0:
+  // no unit is running, the full width).
   double RampSamples(uint32_t unitMicros) const;
+  // The tone's shape and the sources mixed in from the next sample on; the
+  // noise and the fading count their time from the stream's start.
+  void SetConditions(const NBandConditions &conditions);
 
 private:
   struct NChange {
@@ -109,6 +116,9 @@ private:
   uint64_t PhaseIndex = 0;
   double PhaseOrigin = 0, PhaseStep = 0;
   std::vector<double> Weights; // of the odd harmonics 1, 3, 5, ...
+  NToneShape Shape = NToneShape::Square;
+  uint32_t EdgeMicros = ToneRampMicros;
+  std::optional<NBandMixer> Mixer; // while any condition is on
 };
 
 // An audio device that has sounded nothing for this long (while no unit
@@ -185,6 +195,9 @@ public:
   // False when the queue is full (the change is lost).
   bool Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros);
   bool Click(uint64_t stamp);
+  // The tone's shape and the band conditions from the device's next request on
+  // (false when too many wait to be taken up).
+  bool SetConditions(const NBandConditions &conditions);
   // The device asks at `now` for the next count samples.
   void Fill(int16_t *out, size_t count, uint64_t now);
 
@@ -215,6 +228,7 @@ private:
   NToneRenderer Renderer;
   uint32_t LeadMicros, HeldMicros;
   NSpscQueue<NPending, 1024> Queue;
+  NSpscQueue<NBandConditions, 4> ConditionQueue;
   // Audio thread only: changes taken from the queue that are not yet due.
   std::array<NPending, 1024> Waiting{};
   size_t WaitingCount = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class NAudioOutput;
+struct NBandConditions;
 
 constexpr int FrameWidth = 320;
 constexpr int FrameHeight = 200;
@@ -122,6 +123,10 @@ public:
   // The sound output behind the speaker, for tests and benchmarks that measure
   // it; nullptr where the backend has none of its own to show.
   virtual NAudioOutput *Audio() { return nullptr; }
+  // The tone's shape and the band conditions mixed into the tone stream
+  // (platform/bands.h), from the next buffer on; backends without a rendered
+  // stream ignore them.
+  virtual void SetSoundConditions(const NBandConditions &) {}
 
   // --- mouse ---
   virtual bool MousePresent() = 0;

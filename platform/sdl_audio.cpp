@@ -64,6 +64,7 @@ bool NSdlAudio::OpenDevice() {
   // its first seconds follow its clock too.
   Output =
       std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples), held, Closed.RatePpm);
+  Output->SetConditions(Conditions);
   LatencyMicros = Output->Lead() + held;
   NoOutput = false;
   SDL_PauseAudioDevice(Device, 0);
@@ -158,4 +159,9 @@ void NSdlAudio::SetCapture(NAudioCapture capture) {
   if (Device) SDL_LockAudioDevice(Device);
   Capture = std::move(capture);
   if (Device) SDL_UnlockAudioDevice(Device);
+}
+
+void NSdlAudio::SetConditions(const NBandConditions &conditions) {
+  Conditions = conditions;
+  if (Output) Output->SetConditions(conditions);
 }

@@ -32,6 +32,8 @@ public:
   // A tone or click opens a closed device.
   void Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros);
   void Click(uint64_t stamp);
+  // The tone's shape and the band conditions, for this stream and the next.
+  void SetConditions(const NBandConditions &conditions);
   // Called by the program's loop: notices a failed device and closes an idle
   // one (not while keying: while unit intervals run).
   void Poll(bool keying);
@@ -53,6 +55,7 @@ private:
   std::chrono::steady_clock::time_point Start;
   SDL_AudioDeviceID Device = 0;
   std::unique_ptr<NToneOutput> Output;
+  NBandConditions Conditions;
   NAudioCapture Capture;  // changed with the device locked
   bool Clockless = false; // a driver without a device clock, paced by the callback
   uint64_t PaceStart = 0, Delivered = 0;

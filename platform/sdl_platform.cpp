@@ -41,6 +41,7 @@ public:
   uint32_t ToneLatencyMicros() override { return Sound.Latency(); }
   bool NoSoundOutput() override { return Sound.Missing(); }
   NAudioOutput *Audio() override { return &Sound; }
+  void SetSoundConditions(const NBandConditions &c) override { Sound.SetConditions(c); }
 
 private:
   uint64_t Micros() const override;

@@ -100,6 +100,7 @@ private:
   uint64_t Micros() const override;
   void Pump() override { Timeline.Poll(Micros()); }
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
+  void SetSoundConditions(const NBandConditions &c) override;
   void SoundWrongKey(uint64_t stamp) override;
   void BeginIdle() override;
   void SkipIdle() override { WaitForPage(0); } // the browser still gets its turn
@@ -127,6 +128,7 @@ private:
   int FramesShown = 0;    // presents that changed the picture
   bool CtrlClick = false; // left button with Ctrl: the right one (one-button pointers)
   std::unique_ptr<NToneOutput> Output;
+  NBandConditions Conditions;    // for this stream and the next
   uint32_t HeardAfterMicros = 0; // from a rendered sample to the ear
   uint64_t LastChange = 0;       // of the tone
   bool SoundPaused = false;
@@ -317,12 +319,18 @@ void NWebPlatform::SoundWrongKey(uint64_t stamp) {
   Output->Click(stamp);
 }
 
+void NWebPlatform::SetSoundConditions(const NBandConditions &c) {
+  Conditions = c;
+  if (Output) Output->SetConditions(c);
+}
+
 // A paused node starts again with a fresh stream, as a device opened anew, so
 // that the first change after the pause keeps its spacing to the next ones.
 void NWebPlatform::WakeSound() {
   LastChange = Micros();
   if (!std::exchange(SoundPaused, false)) return;
   Output = std::make_unique<NToneOutput>(Output->SampleRate(), Output->Lead());
+  Output->SetConditions(Conditions);
   PauseSound(0);
 }
 
@@ -336,6 +344,7 @@ int16_t *NWebPlatform::StartAudio(int sampleRate, double outputSeconds) {
   // thread between the program's turns.
   Output =
       std::make_unique<NToneOutput>(sampleRate, ToneLeadMicros(sampleRate, AudioBufferSamples));
+  Output->SetConditions(Conditions);
   HeardAfterMicros = static_cast<uint32_t>(uint64_t(AudioBufferSamples) * 1000000 / sampleRate +
                                            std::clamp(outputSeconds, 0.0, 1.0) * 1e6);
   AudioBuffer.assign(AudioBufferSamples, 0);
