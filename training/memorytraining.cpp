@@ -1,13 +1,18 @@
 #include "training/memorytraining.h"
 
+#include "course/bigsign.h"
+#include "course/course.h"
 #include "engine/keyer.h"
 #include "engine/settings.h"
+#include "gfx/sprite.h"
 #include "gui/button.h"
+#include "gui/msgbox.h"
 #include "gui/scrollbar.h"
 #include "gui/toolkit.h"
 #include "platform/platform.h"
 #include "stats/statistics.h"
 #include "support/catalogue.h"
+#include "training/runsummary.h"
 #include "training/training.h"
 
 #include <algorithm>
@@ -15,8 +20,10 @@
 namespace {
 
 constexpr int16_t WindowWidth = 180, WindowHeight = 110;
-// Notification codes of the slider and the repeat box.
-constexpr uint16_t SpeedMoved = 1, RepeatToggled = 2;
+// With the extensions on, the window grows by the drill options' two boxes.
+constexpr int16_t DrillBoxesHeight = 24;
+// Notification codes of the slider and the check boxes.
+constexpr uint16_t SpeedMoved = 1, RepeatToggled = 2, ShowWrongToggled = 3, WeakToggled = 4;
 
 // The speed slider is shared by every open memory-training window: the speed from
 // before the first move is put back when the last of them closes.
@@ -32,7 +39,8 @@ NMemoryTraining *NewMemoryTraining() {
 }
 
 NMemoryTraining::NMemoryTraining()
-    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), Tr("Üben")) {
+    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight + (CourseExtras ? DrillBoxesHeight : 0)),
+                   Tr("Üben")) {
   ++OpenWindows;
   PrepareTiming();
   const uint16_t font = UiFont();
@@ -49,6 +57,17 @@ NMemoryTraining::NMemoryTraining()
   Insert(SpeedBar);
   RepeatBox = NewCheckBox(5, 90, Tr("Zeichen wiederholen"), 170, 0, RepeatToggled);
   Insert(RepeatBox);
+  if (!CourseExtras) return;
+  ShowWrongBox = NewCheckBox(5, 102, Tr("Nach Fehler Zeichen zeigen"), 170, 0, ShowWrongToggled);
+  ShowWrongBox->Marked = DrillOptions.ShowAfterWrong;
+  Insert(ShowWrongBox);
+  WeakBox = NewCheckBox(5, 114, Tr("Schwache Zeichen öfter"), 170, 0, WeakToggled);
+  WeakBox->Marked = DrillOptions.WeakMoreOften;
+  Insert(WeakBox);
+  // Between the stop button and the slider, right of the speed's label.
+  const int16_t top = int16_t(StopButton->Bounds.Y2 + 2);
+  WrongSign = new NBigSign(NRect{110, top, 174, 58}, 2);
+  Insert(WrongSign);
 }
 
 NMemoryTraining::~NMemoryTraining() {
@@ -82,6 +101,10 @@ void NMemoryTraining::HandleEvent(uint16_t kind, uint16_t data) {
     PrepareTiming();
   } else if (kind == evNotify && data == RepeatToggled) {
     // The box is read when a wrong key comes.
+  } else if (kind == evNotify && (data == ShowWrongToggled || data == WeakToggled)) {
+    DrillOptions.ShowAfterWrong = ShowWrongBox->Marked;
+    DrillOptions.WeakMoreOften = WeakBox->Marked;
+    KeepDrillOptions();
   } else {
     NMorseWindow::HandleEvent(kind, data);
   }
@@ -124,6 +147,26 @@ void NMemoryTraining::CountReaction() {
   ReactionTicks = std::clamp<int32_t>(elapsed, 0, MaxReactionTicks);
 }
 
+uint64_t NMemoryTraining::ReactionMicros() const {
+  if (!EndNoted) return 0;
+  const uint64_t now = Platform->NowMicros();
+  const uint64_t heard = EndMicros + Platform->ToneLatencyMicros();
+  return now > heard ? now - heard : 0;
+}
+
+void NMemoryTraining::Record(bool hadError) {
+  RecordAnswer(KeyChar, ReactionTicks, hadError);
+  if (!CourseExtras) return;
+  const uint64_t micros = ReactionMicros();
+  NoteRecentAnswer(KeyChar, !hadError, micros);
+  RunAnswers.push_back(
+      {KeyChar, !hadError, static_cast<uint32_t>(std::min<uint64_t>(micros, UINT32_MAX))});
+}
+
+uint8_t NMemoryTraining::NextChar() const {
+  return CourseExtras && DrillOptions.WeakMoreOften ? WeightedChar(CharSet) : RandomChar();
+}
+
 void NMemoryTraining::Answer(uint16_t key) {
   // A key typed before the character could be heard (typed ahead, after the
   // previous answer) answers nothing and is dropped.
@@ -132,18 +175,29 @@ void NMemoryTraining::Answer(uint16_t key) {
   if (key == KeyChar) {
     // A right key while the character still sounds cuts it short.
     if (KeyBit != KeyIdle) Platform->ToneOff();
-    RecordAnswer(KeyChar, ReactionTicks, HadError);
-    Sound(RandomChar());
+    Record(HadError);
+    if (WrongSign) WrongSign->Show(0);
+    Sound(NextChar());
     HadError = false;
     return;
   }
   Platform->WrongKeySound();
   HadError = true;
   if (RepeatBox->Marked) {
-    RecordAnswer(KeyChar, ReactionTicks, true);
+    Record(true);
     Sound(KeyChar);
     HadError = false;
   }
+  if (ShowWrongBox && ShowWrongBox->Marked) {
+    // The right character shown and sounded again; the learner then types it.
+    WrongSign->Show(KeyChar);
+    if (!RepeatBox->Marked) Sound(KeyChar);
+  }
+}
+
+void NMemoryTraining::ShowSummary() const {
+  Owner->Insert(new NRunSummaryWindow(SummarizeRun(RunAnswers)));
+  Owner->State |= sfRedraw;
 }
 
 void NMemoryTraining::ShowRunning(bool running) {
@@ -151,6 +205,8 @@ void NMemoryTraining::ShowRunning(bool running) {
   SetEnabled(StartButton, !running);
   SetEnabled(SpeedBar, !running);
   SetEnabled(RepeatBox, !running);
+  for (NView *box : {static_cast<NView *>(ShowWrongBox), static_cast<NView *>(WeakBox)})
+    if (box) SetEnabled(box, !running);
   SetEnabled(StopButton, running);
   State |= sfRedraw;
 }
@@ -158,13 +214,16 @@ void NMemoryTraining::ShowRunning(bool running) {
 void NMemoryTraining::StartRun() {
   if (Running || !CharSetChosen()) return;
   PrepareTiming();
-  Sound(RandomChar());
+  RunAnswers.clear();
+  if (WrongSign) WrongSign->Show(0);
+  Sound(NextChar());
   HadError = false;
   ShowRunning(true);
   Execute();
   // Ended by "Abbrechen", by closing the window or by the end of the program; the
   // character that was waiting is not recorded.
   if (Running) ShowRunning(false);
+  if (CourseExtras && !RunAbandoned(this) && !RunAnswers.empty()) ShowSummary();
 }
 
 void NMemoryTraining::StopRun() {

@@ -6,7 +6,12 @@
 #include "engine/morsewindow.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "course/recent.h"
+
+class NBigSign;
 class NButton;
 class NCheckBox;
 class NScrollBar;
@@ -28,6 +33,12 @@ public:
   int32_t ReactionTicks = 0; // clock ticks since the end of the character was heard
   NScrollBar *SpeedBar;      // Position = Tempo - 5
   NCheckBox *RepeatBox;      // "Zeichen wiederholen"
+  // With the extensions on: the drill options' boxes, the character shown after a
+  // wrong key, and this run's answers for its summary (nullptr / empty otherwise).
+  NCheckBox *ShowWrongBox = nullptr;
+  NCheckBox *WeakBox = nullptr;
+  NBigSign *WrongSign = nullptr;
+  std::vector<NRunAnswer> RunAnswers;
 
 private:
   void StartRun();
@@ -38,6 +49,14 @@ private:
   // One unit of the character; notes when its end will be heard.
   void Tick();
   void CountReaction();
+  // The reaction time in microseconds, measured as ReactionTicks is.
+  uint64_t ReactionMicros() const;
+  // RecordAnswer, and with the extensions on the recent answers and the run's.
+  void Record(bool hadError);
+  // The next character: drawn by the drill's weights when weak characters are to
+  // come more often.
+  uint8_t NextChar() const;
+  void ShowSummary() const;
   void ShowRunning(bool running);
 
   bool StartNoted = false;  // the character's first unit has sounded in the keyer

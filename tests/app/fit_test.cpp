@@ -12,6 +12,7 @@
 #include "app/scripted_screen.h"
 #include "app/settingswindow.h"
 #include "app/statswindow.h"
+#include "course/recent.h"
 #include "engine/settings.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
@@ -31,6 +32,7 @@
 #include "support/utils.h"
 #include "training/grouptraining.h"
 #include "training/memorytraining.h"
+#include "training/runsummary.h"
 #include "training/solutionwindow.h"
 #include "training/texttraining.h"
 
@@ -343,6 +345,8 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
   Show(new NSolutionWindow("vvv abc", LastTestId), "solution with the extensions");
   settings = new NSettingsWindow();
   Show(settings, "settings with the extensions", settings->Notebook);
+  Show(NewMemoryTraining(), "memory training with the extensions");
+  Show(new NRunSummaryWindow({32767, 32767, 259'990'000, "\x82$?", "\x84\x94\x81"}), "run summary");
   SwitchExtras(false);
   SideRecords.clear();
   SideState = NSideState::Missing;
