@@ -197,14 +197,13 @@ NKeying MeasureVvv(const NEdges &e, uint32_t unit) {
   return r;
 }
 
-void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo) {
+void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo, uint32_t units) {
   auto *window = new NSettingsWindow();
   desktop.Insert(window);
   auto *speed = static_cast<NSpeedPage *>(window->Notebook->PageViews(window->Notebook->Tabs));
   speed->TempoField->DigitText = std::to_string(tempo); // typed, then Enter
   speed->HandleEvent(evNotify, 2);
-  // Three characters of 20 units, the first starting one unit after the press.
-  window->Insert(new NTickLimit(1 + 60 + 8));
+  window->Insert(new NTickLimit(units));
   speed->HandleEvent(evCommand, cmTest);
   delete window;
 }

@@ -41,8 +41,9 @@ struct NKeying {
 // characters) against their ideal lengths at units of unitMicros.
 NKeying MeasureVvv(const NEdges &edges, uint32_t unitMicros);
 
-// Runs the speed page's "Test" at tempo on the desktop, to its end.
-void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo);
+// Runs the speed page's "Test" at tempo on the desktop, to its end (or for units unit
+// ticks: three characters of "vvv" at the default pause by default).
+void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo, uint32_t units = 1 + 60 + 8);
 
 // The sound server a test runs against: PulseAudio, or PipeWire with its
 // session manager and its PulseAudio layer (on a session bus of its own).

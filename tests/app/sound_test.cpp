@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,6 +74,52 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
     EXPECT_EQ(after, underruns) << "the server ran dry";
   }
 
+  desktop.reset();
+  StopMouse();
+  StopGraphics();
+  Platform = nullptr;
+}
+
+// The extra spacing of speeds typed in wpm, heard: "ee e" at pause 2 with 4 extra
+// units after a character and 7 after a blank; the gaps between the tones, timed at
+// half amplitude, are 2 + 1 + 4 and 2 x (2 + 1) + 4 + 7 units, the tones one unit.
+TEST(Sound, ExtraSpacingLengthensTheGapsAsHeard) {
+  NPulseServer server;
+  std::string why;
+  if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
+  std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
+  ASSERT_NE(platform, nullptr);
+  Platform = platform.get();
+  ASSERT_FALSE(platform->NoSoundOutput());
+  StartModules();
+  StartGraphics();
+  StartMouse();
+  auto desktop = std::make_unique<NMainDesktop>();
+  TestText = "ee e";
+  CharPause = 2;
+  ExtraCharUnits = 4;
+  ExtraWordUnits = 7;
+
+  const size_t from = server.Recorded();
+  SoundSpeedTest(*desktop, 300, 1 + 30 + 8); // a unit of 15 s / 300 = 50 ms
+  std::this_thread::sleep_for(std::chrono::microseconds(platform->Audio()->Latency() + 200000));
+  const NEdges edges = FindEdges(server.RecordedSince(from), 48000, TonePitch);
+  const double unit = UnitMicros / 1e6;
+  EXPECT_EQ(UnitMicros, 50000u);
+  ASSERT_EQ(edges.Rise.size(), 3u);
+  ASSERT_EQ(edges.Fall.size(), 3u);
+  const double gaps[] = {edges.Rise[1] - edges.Fall[0], edges.Rise[2] - edges.Fall[1]};
+  std::printf("  gaps heard: %.2f ms and %.2f ms (ideal %.0f and %.0f), tones %.2f %.2f %.2f ms\n",
+              gaps[0] * 1e3, gaps[1] * 1e3, 7 * unit * 1e3, 17 * unit * 1e3,
+              (edges.Fall[0] - edges.Rise[0]) * 1e3, (edges.Fall[1] - edges.Rise[1]) * 1e3,
+              (edges.Fall[2] - edges.Rise[2]) * 1e3);
+  EXPECT_NEAR(gaps[0], 7 * unit, 200e-6);
+  EXPECT_NEAR(gaps[1], 17 * unit, 200e-6);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(edges.Fall[i] - edges.Rise[i], unit, 200e-6);
+
+  ExtraCharUnits = ExtraWordUnits = 0;
+  TestText = "vvv";
+  CharPause = 10;
   desktop.reset();
   StopMouse();
   StopGraphics();
