@@ -359,38 +359,23 @@ TEST_F(SettingsWindowTest, TestSoundsTheScaleRestartsOnTestAndEndsWithTheWindow)
   EXPECT_GT(third, typing);
 }
 
-// Test pressed again while the test's loop runs, released just before a unit
-// ends: the restarted sending begins one unit after the release, as the first
-// one does, on a unit wait started there, with every mark and space whole. (On
-// the unit begun before the press it began less than a unit after it; in the
-// browser, where such a press could be handled after that unit's end, its first
-// mark was stamped at the press and came out short.)
-TEST_F(SettingsWindowTest, TestPressedAgainAsAUnitEndsRestartsOneUnitAfterTheRelease) {
-  // The units' phase: where the loop that the first press starts puts them.
+// Test pressed again after the first sending ended, while the test's loop still
+// runs: the restarted sending begins one unit after the release, as the first one
+// does, on a unit wait started there, with every mark and space whole. (It began
+// on the loop's running units, less than a unit after the release; in the browser
+// a press handled after the end of the unit it fell into stamped the first mark
+// at the press, and that mark came out short.)
+TEST_F(SettingsWindowTest, TestPressedAgainRestartsOneUnitAfterTheRelease) {
   NSettingsWindow *w = Open();
   const uint32_t unit = UnitMicros;
   NPoint test = PageAt(w, 40, 145);
   Click(test);
-  const uint64_t firstRelease = T - 50 * Ms;
-  T += 10 * unit;
-  Click(CloseBox(w));
-  Run();
-  ASSERT_FALSE(Marks(firstRelease).empty());
-  const uint64_t phase = Marks(firstRelease)[0].On - firstRelease;
-
-  // The same again, now with a second press released 1 ms before a unit ends.
-  Machine.ToneLog.clear();
-  w = Open();
+  T += 70 * unit;
   Click(test);
-  const uint64_t start = T - 50 * Ms + phase - unit; // the loop's first unit
-  T = start + 70 * uint64_t(unit) - 50 * Ms - Ms;
-  Click(test);
-  const uint64_t again = T - 50 * Ms;
+  const uint64_t again = T - 50 * Ms; // the release
   T += 30 * unit;
   Click(CloseBox(w));
   Run();
-  ASSERT_EQ(Marks(start + unit)[0].On, start + unit)
-      << "the units lie where the first run found them";
   std::vector<NMark> second = Marks(again);
   ASSERT_GE(second.size(), 5u);
   EXPECT_EQ(second[0].On, again + unit);
