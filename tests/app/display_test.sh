@@ -57,10 +57,18 @@ letterboxed() { [ -z "$(letterbox_wrong "$1")" ]; }
 for way in server window signal; do
   run="$work/$way"
   mkdir "$run"
-  # Xvfb chooses a free display and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>/dev/null &
-  server=$!
-  for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
+  # Xvfb chooses a free display and writes its number to descriptor 3. Servers
+  # started at the same moment by other tests may choose the same one: the one that
+  # loses ends at once and is started again.
+  for _ in 1 2 3 4 5; do
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>/dev/null &
+    server=$!
+    for _ in $(seq 100); do
+      [ -s "$run/display" ] || ! kill -0 "$server" 2>/dev/null && break
+      sleep 0.1
+    done
+    [ -s "$run/display" ] && break
+  done
   export DISPLAY=":$(cat "$run/display")"
   (cd "$run" && SDL_AUDIODRIVER=dummy exec "$program") >"$run/out" 2>"$run/err" &
   program_pid=$!

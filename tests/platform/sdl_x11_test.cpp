@@ -34,7 +34,18 @@ struct NPrivateX {
   pid_t Pid = 0;
   std::string Name;
 
+  // Servers started at the same moment (tests run in parallel) may choose the same
+  // free display; the one that loses ends at once, and is started again.
   bool Start(const char *screen) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (StartOnce(screen)) return true;
+      if (Pid > 0) waitpid(Pid, nullptr, 0);
+      Pid = 0;
+    }
+    return false;
+  }
+
+  bool StartOnce(const char *screen) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     Pid = fork();
