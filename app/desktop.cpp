@@ -60,8 +60,8 @@ void NMainDesktop::RunCommand(uint16_t code) {
   NView *window = nullptr;
   switch (code) {
   case cmMemoryTraining: window = NewMemoryTraining(); break;
-  case cmRandomGroups: window = new NGroupTraining(); break;
-  case cmTextPractice: window = new NTextTraining(); break;
+  case cmRandomGroups: window = new NGroupTraining(ExtrasOn()); break;
+  case cmTextPractice: window = new NTextTraining(ExtrasOn()); break;
   case cmSettings: window = new NSettingsWindow(); break;
   case cmStatistics: window = new NStatsWindow(); break;
   case cmInfo: MessageBox(0, "  Zirpel V1.0", GuiImages[InfoImage], ButtonsOK); break;

@@ -8,12 +8,13 @@
 #include "stats/statistics.h"
 #include "support/catalogue.h"
 #include "support/utils.h"
+#include "training/materialchoice.h"
 #include "training/training.h"
 
 namespace {
 
-constexpr int16_t WindowWidth = 210, WindowHeight = 110;
-constexpr uint16_t LengthEdited = 1, CountEdited = 2;
+constexpr int16_t WindowWidth = 210, WindowHeight = 110, MaterialRow = 25;
+constexpr uint16_t LengthEdited = 1, CountEdited = 2, MaterialChosen = 3;
 
 } // namespace
 
@@ -27,8 +28,9 @@ std::string MakeGroups(int count, int length) {
   return text;
 }
 
-NGroupTraining::NGroupTraining()
-    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), Tr("Zeichengruppen üben")) {
+NGroupTraining::NGroupTraining(bool materialChoice)
+    : NMorseWindow(RandomPlace(WindowWidth, WindowHeight + (materialChoice ? MaterialRow : 0)),
+                   Tr("Zeichengruppen üben")) {
   PrepareTiming();
   const uint16_t font = UiFont();
   Insert(new NLabel(10, 20, Tr("Zeichen pro Gruppe"), font));
@@ -48,6 +50,15 @@ NGroupTraining::NGroupTraining()
   Insert(GroupCountField);
   // Typing adds to the value shown, as at the end of any text field.
   for (NNumberField *f : {GroupLenField, GroupCountField}) f->CursorPos = f->DigitText.size();
+  if (materialChoice) {
+    Insert(new NLabel(10, 108, Tr("Material:"), font));
+    MaterialBox =
+        new NMaterialBox(MakeRect(70, 105, 200, 120),
+                         {NMaterial::Characters, NMaterial::Callsigns, NMaterial::GermanWords,
+                          NMaterial::EnglishWords, NMaterial::HamWords},
+                         TrLater("Zeichen"), MaterialChosen);
+    Insert(MaterialBox);
+  }
 }
 
 void NGroupTraining::HandleEvent(uint16_t kind, uint16_t data) {
@@ -60,6 +71,8 @@ void NGroupTraining::HandleEvent(uint16_t kind, uint16_t data) {
   } else if (kind == evNotify && (data == LengthEdited || data == CountEdited)) {
     (data == LengthEdited ? GroupLenField : GroupCountField)->Value();
     State |= sfRedraw;
+  } else if (kind == evNotify && data == MaterialChosen) {
+    ShowRunning(false);
   } else if (kind == evNotify) {
     // Other controls' notices need nothing.
   } else {
@@ -70,23 +83,34 @@ void NGroupTraining::HandleEvent(uint16_t kind, uint16_t data) {
 void NGroupTraining::ShowRunning(bool running) {
   Running = running;
   SetEnabled(StartButton, !running);
-  SetEnabled(GroupLenField, !running);
+  // The group length is the characters' own; calls and words have theirs.
+  SetEnabled(GroupLenField,
+             !running && (!MaterialBox || MaterialBox->Chosen() == NMaterial::Characters));
   SetEnabled(GroupCountField, !running);
+  if (MaterialBox) SetEnabled(MaterialBox, !running);
   SetEnabled(StopButton, running);
   State |= sfRedraw;
 }
 
 void NGroupTraining::Run() {
-  if (Running || !CharSetChosen()) return;
+  const NMaterial material = MaterialBox ? MaterialBox->Chosen() : NMaterial::Characters;
+  if (Running || (material == NMaterial::Characters && !CharSetChosen())) return;
   // The speed may have changed since the window opened (a memory training's slider).
   PrepareTiming();
   const int16_t length = GroupLenField->Value();
   const int16_t count = GroupCountField->Value();
   ShowRunning(true);
-  GroupText = MakeGroups(count, length);
+  GroupText =
+      material == NMaterial::Characters ? MakeGroups(count, length) : MakeMaterial(material, count);
   SetSendText(GroupText.c_str());
   Execute();
   ShowRunning(false);
   // Also after "Abbruch": the test holds what was sent so far.
-  RecordTextRun(this, static_cast<uint8_t>(GroupsKind + length), GroupText);
+  if (material == NMaterial::Characters) {
+    RecordTextRun(this, static_cast<uint8_t>(GroupsKind + length), GroupText);
+    return;
+  }
+  const uint32_t before = LastTestId;
+  RecordTextRun(this, MaterialTestKind(material), GroupText);
+  if (LastTestId != before) NoteTestMaterial(LastTestId, material);
 }

@@ -10,10 +10,12 @@
 #include "gui/msgbox.h"
 #include "gui/numberfield.h"
 #include "gui/toolkit.h"
+#include "material/qso.h"
 #include "platform/platform.h"
 #include "stats/statistics.h"
 #include "support/catalogue.h"
 #include "support/utils.h"
+#include "training/materialchoice.h"
 #include "training/training.h"
 
 #include <algorithm>
@@ -32,6 +34,7 @@ constexpr int16_t WindowWidth = 260, WindowHeight = 190;
 constexpr uint16_t NameEdited = 1, WholeChosen = 2, SectionsChosen = 3;
 constexpr uint16_t AllOnce = 1, CountChosen = 2, CountEdited = 4;
 constexpr uint16_t ReturnToggled = 6, SemicolonToggled = 7, SpaceToggled = 8;
+constexpr uint16_t MaterialChosen = 9, OversEdited = 10;
 
 void ShowFileMessage(const std::string &text) {
   MessageBox(0, text, GuiImages[InfoImage], ButtonsOK);
@@ -158,7 +161,7 @@ std::string SectionRunText(NSections sections, int picks) {
   return text;
 }
 
-NTextTraining::NTextTraining()
+NTextTraining::NTextTraining(bool materialChoice)
     : NMorseWindow(RandomPlace(WindowWidth, WindowHeight), Tr("Text üben")) {
   PrepareTiming();
   const uint16_t font = UiFont();
@@ -200,6 +203,21 @@ NTextTraining::NTextTraining()
   Insert(StopButton);
   DefaultButton = StartButton;
   CancelButton = StopButton; // while a run is on; else Escape closes the window
+  if (materialChoice) {
+    // Beside the file's controls, in the room the window has (it fills the screen's
+    // height already).
+    MaterialBox =
+        new NMaterialBox(MakeRect(125, 42, 250, 57), {NMaterial::Characters, NMaterial::Qso},
+                         TrLater("Textdatei"), MaterialChosen);
+    Insert(MaterialBox);
+    Insert(new NLabel(150, 68, Tr("Durchgänge:"), font));
+    OversField =
+        new NNumberField(MakeRect(218, 65, 250, 80), DefaultQsoOvers, MinQsoOvers, MaxQsoOvers,
+                         MinQsoOvers, 1, MaxQsoOvers - MinQsoOvers, OversEdited);
+    OversField->CursorPos = OversField->DigitText.size();
+    Insert(OversField);
+    ShowRunning(false);
+  }
 }
 
 void NTextTraining::HandleEvent(uint16_t kind, uint16_t data) {
@@ -213,6 +231,8 @@ void NTextTraining::HandleEvent(uint16_t kind, uint16_t data) {
     if (Running) StopTextRun(this);
   } else if (kind == evNotify && (data == WholeChosen || data == SectionsChosen)) {
     EnableOptions();
+  } else if (kind == evNotify && data == MaterialChosen) {
+    ShowRunning(false);
   } else {
     NMorseWindow::HandleEvent(kind, data);
   }
@@ -269,18 +289,29 @@ std::string NTextTraining::SectionText() {
 
 void NTextTraining::ShowRunning(bool running) {
   Running = running;
-  // Nothing that changes what is sent or how it is recorded works while it sounds.
+  // Nothing that changes what is sent or how it is recorded works while it sounds;
+  // the file's controls work while the file is the material, the overs while a QSO is.
+  const bool file = !MaterialBox || MaterialBox->Chosen() == NMaterial::Characters;
   for (NView *v : {static_cast<NView *>(FileLine), static_cast<NView *>(BrowseButton),
-                   static_cast<NView *>(StartButton), static_cast<NView *>(WholeRadio),
-                   static_cast<NView *>(SectionsRadio)})
-    SetEnabled(v, !running);
-  SetEnabled(OptionsPanel, !running && RadioIndex(this) == tmSections);
+                   static_cast<NView *>(WholeRadio), static_cast<NView *>(SectionsRadio)})
+    SetEnabled(v, !running && file);
+  SetEnabled(StartButton, !running);
+  SetEnabled(OptionsPanel, !running && file && RadioIndex(this) == tmSections);
   SetEnabled(StopButton, running);
+  if (MaterialBox) {
+    SetEnabled(MaterialBox, !running);
+    SetEnabled(OversField, !running && !file);
+  }
 }
 
 void NTextTraining::Run() {
   if (Running) return;
   TextBuf.clear();
+  const NMaterial material = MaterialBox ? MaterialBox->Chosen() : NMaterial::Characters;
+  if (material != NMaterial::Characters) {
+    RunMaterial(material);
+    return;
+  }
   if (!LoadTextFile()) return;
   if (LoadedMode == tmSections) TextBuf = SectionText();
   PrepareTiming();
@@ -290,4 +321,16 @@ void NTextTraining::Run() {
   ShowRunning(false);
   // Also after "Abbruch": the test holds what was sent so far of the mode loaded.
   RecordTextRun(this, static_cast<uint8_t>(PlainTextKind + LoadedMode), TextBuf);
+}
+
+void NTextTraining::RunMaterial(NMaterial material) {
+  TextBuf = MakeMaterial(material, OversField->Value());
+  PrepareTiming();
+  ShowRunning(true);
+  SetSendText(TextBuf.c_str());
+  Execute();
+  ShowRunning(false);
+  const uint32_t before = LastTestId;
+  RecordTextRun(this, MaterialTestKind(material), TextBuf);
+  if (LastTestId != before) NoteTestMaterial(LastTestId, material);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/morsewindow.h"
+#include "material/material.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 class NButton;
 class NCheckBox;
 class NInputLine;
+class NMaterialBox;
 class NNumberField;
 class NRadioButton;
 
@@ -39,8 +41,10 @@ struct NSections {
 
 class NTextTraining : public NMorseWindow {
 public:
-  // 260 x 190 pixels at a random place, "Ganzen Text morsen" selected.
-  NTextTraining();
+  // 260 x 190 pixels at a random place, "Ganzen Text morsen" selected. With the
+  // material choice (the extensions on) the window is 25 pixels taller for it: the
+  // text file or a QSO text of a number of overs made anew for each run.
+  explicit NTextTraining(bool materialChoice = false);
   void HandleEvent(uint16_t kind, uint16_t data) override;
 
   // Reads FileName into TextBuf (whole text) or Sections, in the mode the window's
@@ -58,10 +62,14 @@ public:
   NInputLine *FileLine;
   NRadioButton *WholeRadio, *SectionsRadio;
   NButton *BrowseButton, *StartButton, *StopButton;
+  NMaterialBox *MaterialBox = nullptr; // only with the material choice
+  NNumberField *OversField = nullptr;  // the QSO's overs, likewise
 
 private:
   void Browse();
   void Run();
+  // A run of generated material instead of the file.
+  void RunMaterial(NMaterial material);
   // The text of a sections run from Sections.
   std::string SectionText();
   void ShowRunning(bool running);

@@ -31,6 +31,7 @@
 #include "support/temp_dir.h"
 #include "support/utils.h"
 #include "training/grouptraining.h"
+#include "training/materialchoice.h"
 #include "training/memorytraining.h"
 #include "training/runsummary.h"
 #include "training/solutionwindow.h"
@@ -324,6 +325,27 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
   Show(NewMemoryTraining(), "memory training");
   Show(new NGroupTraining(), "groups");
   Show(new NTextTraining(), "text practice");
+  // With the extensions on, the material choice beside their controls, each name of
+  // the list shown in its box.
+  for (int row = 0; row < MaterialCount; ++row) {
+    auto *groups = new NGroupTraining(true);
+    if (row >= groups->MaterialBox->Items->Count()) {
+      delete groups;
+      break;
+    }
+    *groups->MaterialBox->Text = groups->MaterialBox->Items->StringAt(row);
+    // The line shows its text from 2 pixels in, clipped at its edge: a name must
+    // fit whole.
+    EXPECT_LE(TextWidth(*groups->MaterialBox->Text, UiFont()) + 2,
+              groups->MaterialBox->InputLine->Bounds.Width())
+        << *groups->MaterialBox->Text;
+    Show(groups, "groups with the material " + std::to_string(row));
+  }
+  for (int row = 0; row < 2; ++row) {
+    auto *text = new NTextTraining(true);
+    *text->MaterialBox->Text = text->MaterialBox->Items->StringAt(row);
+    Show(text, "text practice with the material " + std::to_string(row));
+  }
   AddTest(100, 3, 16); // the solution window's, removed again when it closes
   Show(new NSolutionWindow("vvv abc", LastTestId), "solution");
   auto *stats = new NStatsWindow();
