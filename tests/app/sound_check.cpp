@@ -8,6 +8,8 @@
 #include "engine/settings.h"
 #include "gui/notebook.h"
 #include "gui/numberfield.h"
+#include "platform/audio.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -68,21 +70,26 @@ std::string Decode(const std::vector<double> &marks, const std::vector<double> &
   return text;
 }
 
-// Ends the Test loop once its text has been sounded (the first clock tick
-// after it) or, at the latest, after `units` unit ticks: it sits on the focused
-// path of the settings window, so the ticks pass it on their way to the window.
+// Ends the Test loop `hold` clock ticks after its text has been sounded or,
+// at the latest, after `units` unit ticks, noting whether the sound device was
+// open then: it sits on the focused path of the settings window, so the ticks
+// pass it on their way to the window.
 class NTickLimit : public NView {
 public:
-  explicit NTickLimit(uint32_t units) : NView(MakeRect(0, 0, -1, -1)), Left(units) {
+  NTickLimit(uint32_t units, uint32_t hold)
+      : NView(MakeRect(0, 0, -1, -1)), Left(units), Hold(hold) {
     Options |= ofSelectable;
   }
   void HandleEvent(uint16_t kind, uint16_t data) override {
     NView::HandleEvent(kind, data);
-    if ((kind == evMorseTick && --Left == 0) ||
-        (kind == evTimer && !static_cast<NMorseWindow *>(Owner)->Sending()))
-      Owner->State |= sfEndModal;
+    bool end = kind == evMorseTick && --Left == 0;
+    if (kind == evTimer && !static_cast<NMorseWindow *>(Owner)->Sending()) end = Hold-- == 0;
+    if (!end) return;
+    OpenAtEnd = Platform->Audio() && Platform->Audio()->DeviceOpen();
+    Owner->State |= sfEndModal;
   }
-  uint32_t Left;
+  uint32_t Left, Hold;
+  bool OpenAtEnd = false;
 };
 
 // Runs a program with stdout and stderr sent to files; it ends with the
@@ -197,15 +204,18 @@ NKeying MeasureVvv(const NEdges &e, uint32_t unit) {
   return r;
 }
 
-void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo, uint32_t units) {
+bool SoundSpeedTest(NMainDesktop &desktop, int16_t tempo, uint32_t units, uint32_t holdTicks) {
   auto *window = new NSettingsWindow();
   desktop.Insert(window);
   auto *speed = static_cast<NSpeedPage *>(window->Notebook->PageViews(window->Notebook->Tabs));
   speed->TempoField->DigitText = std::to_string(tempo); // typed, then Enter
   speed->HandleEvent(evNotify, 2);
-  window->Insert(new NTickLimit(units));
+  auto *limit = new NTickLimit(units, holdTicks);
+  window->Insert(limit);
   speed->HandleEvent(evCommand, cmTest);
+  const bool open = limit->OpenAtEnd;
   delete window;
+  return open;
 }
 
 NPulseServer::~NPulseServer() {

@@ -42,8 +42,11 @@ struct NKeying {
 NKeying MeasureVvv(const NEdges &edges, uint32_t unitMicros);
 
 // Runs the speed page's "Test" at tempo on the desktop, to its end (or for units unit
-// ticks: three characters of "vvv" at the default pause by default).
-void SoundSpeedTest(NMainDesktop &desktop, int16_t tempo, uint32_t units = 1 + 60 + 8);
+// ticks: three characters of "vvv" at the default pause by default) and then
+// holdTicks clock ticks more with the window open; whether the sound device was
+// open at the end.
+bool SoundSpeedTest(NMainDesktop &desktop, int16_t tempo, uint32_t units = 1 + 60 + 8,
+                    uint32_t holdTicks = 0);
 
 // The sound server a test runs against: PulseAudio, or PipeWire with its
 // session manager and its PulseAudio layer (on a session bus of its own).

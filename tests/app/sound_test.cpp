@@ -74,6 +74,11 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
     EXPECT_EQ(after, underruns) << "the server ran dry";
   }
 
+  // The window stays open after its Test: the device closes after 1.5 s of
+  // silence all the same (here 2.2 s after the text).
+  EXPECT_FALSE(SoundSpeedTest(*desktop, 300, 1 + 60 + 8, 40)) << "the device was held open";
+  EXPECT_TRUE(SoundSpeedTest(*desktop, 300)) << "the next Test opened it again";
+
   desktop.reset();
   StopMouse();
   StopGraphics();
