@@ -1,7 +1,7 @@
 #include "app/extras.h"
 
+#include "app/bandpage.h"
 #include "app/speedpage.h"
-
 #include "course/recent.h"
 #include "gfx/sprite.h"
 #include "gui/keyboard.h"
@@ -30,6 +30,7 @@ void Follow() {
   KeyExtras = On; // Enter and Escape in the message and input boxes
   CourseExtras = On;
   FollowExtraSpacing(On); // the keyer's spacing for speeds typed in wpm
+  FollowBandConditions(On);
 }
 } // namespace
 
@@ -85,6 +86,8 @@ void RegisterExtensions() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  SettingsExtensions().push_back(
+      {TrLater("Band"), [](const NRect &page) { return new NBandPage(page); }});
   StatsExtensions().push_back(
       {TrLater("Zusatzdatei"), [](const NRect &page) { return new NSideFilePage(page); }});
 }

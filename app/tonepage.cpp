@@ -1,5 +1,7 @@
 #include "app/tonepage.h"
 
+#include "app/bandpage.h"
+#include "app/extras.h"
 #include "app/speedpage.h"
 #include "engine/settings.h"
 #include "gui/button.h"
@@ -29,6 +31,7 @@ void NTonePage::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evNotify && data == PitchMoved) {
     // Used from the next tone unit on.
     TonePitch = int16_t(PitchBar->Position * PitchStep);
+    if (ExtrasOn()) FollowBandConditions(true); // the noise band lies around the tone
   } else if (kind == evCommand && data == cmTest) {
     RunSettingsTest(this);
   } else {

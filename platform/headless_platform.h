@@ -4,6 +4,7 @@
 // milliseconds and give the same result every time.
 #pragma once
 
+#include "platform/bands.h"
 #include "platform/png.h"
 #include "platform/polled_platform.h"
 
@@ -63,6 +64,7 @@ public:
   // --- what the program did ---
   std::vector<NToneEvent> ToneLog;         // changes only: repeated on/off calls are not logged
   uint16_t ToneHz() const { return Tone; } // sounding pitch, 0 when silent
+  NBandConditions SoundConditions;         // the last ones set
   bool GraphicsOpen() const { return Graphics; }
   int PresentedFrames = 0; // Present calls that found a changed framebuffer
   int IdleWaits = 0;       // IdleWait calls
@@ -86,6 +88,7 @@ public:
   uint32_t ToneLatencyMicros() override { return OutputLatency; }
   bool MousePresent() override { return MouseAvailable; }
   bool NoSoundOutput() override { return SoundMissing; }
+  void SetSoundConditions(const NBandConditions &c) override { SoundConditions = c; }
   bool QuitRequested() override;
 
 private:

@@ -438,6 +438,7 @@ TEST_F(DesktopTest, SwitchedOnTheExtensionsJoinTheMenuAndTheStatisticsWindow) {
 
 TEST_F(DesktopTest, SwitchedOnTheSettingsWindowGetsTheExtensionsTabsAfterItsOwn) {
   NRect given;
+  RegisterExtensions(); // the program's own come first
   SettingsExtensions().push_back({"Kurs", [&given](const NRect &page) {
                                     given = page;
                                     return new NView(page);
@@ -451,7 +452,8 @@ TEST_F(DesktopTest, SwitchedOnTheSettingsWindowGetsTheExtensionsTabsAfterItsOwn)
   EXPECT_EQ(titles(off), std::vector<std::string>({"Geschwindigkeit", "Ton", "Zeichen"}));
   SwitchExtras(true);
   NSettingsWindow on;
-  EXPECT_EQ(titles(on), std::vector<std::string>({"Geschwindigkeit", "Ton", "Zeichen", "Kurs"}));
+  EXPECT_EQ(titles(on),
+            std::vector<std::string>({"Geschwindigkeit", "Ton", "Zeichen", "Band", "Kurs"}));
   // The page area the program's own pages fill.
   const NRect own = on.Notebook->PageViews(on.Notebook->Tabs)->Bounds;
   EXPECT_EQ(std::vector<int>({given.X1, given.Y1, given.X2, given.Y2}),

@@ -2,6 +2,7 @@
 // images, scripted mouse and keys on the headless machine's virtual clock.
 #include "app/settingswindow.h"
 
+#include "app/bandpage.h"
 #include "app/charpage.h"
 #include "app/desktop.h"
 #include "app/extras.h"
@@ -694,6 +695,55 @@ TEST_F(SettingsWindowTest, SpeedsTypedInWordsPerMinute) {
   EXPECT_EQ(page->CharWpmField->DigitText, "14"); // the unit grew with the smaller pause
   SwitchExtras(false);
   SideRecords.clear();
+}
+
+TEST_F(SettingsWindowTest, TheBandPageSetsTheConditionsTheToneStreamMixesIn) {
+  SideRecords.clear();
+  SwitchExtras(true);
+  NSettingsWindow *w = Open();
+  int index = 0;
+  NTab *t = w->Notebook->Tabs;
+  for (; t && t->Title != "Band"; t = t->NextTab) ++index;
+  ASSERT_NE(t, nullptr);
+  Click(Header(w, index));
+  Run();
+  auto *page = PageOf<NBandPage>(w, index);
+  EXPECT_FALSE(Machine.SoundConditions.Mixed());
+  // Noise on, a ratio beyond its bound typed; the sine's edge below its bound.
+  Click(PageAt(w, 10, 33));
+  Retype(PageAt(w, 95, 34), "99", 2);
+  Key(KeyEnter);
+  Run();
+  EXPECT_TRUE(page->NoiseBox->Marked);
+  EXPECT_EQ(page->SnrField->DigitText, "40");
+  Click(PageAt(w, 10, 99)); // static
+  Click(PageAt(w, 10, 11)); // the sine
+  Retype(PageAt(w, 95, 12), "0", 1);
+  Key(KeyEnter);
+  Run();
+  KeepPicture(Machine, "settings_band");
+  const NBandConditions &c = Machine.SoundConditions;
+  EXPECT_TRUE(c.Noise && c.Qrn && !c.Qsb && !c.Qrm);
+  EXPECT_EQ(c.SnrDb, 40);
+  EXPECT_EQ(c.Shape, NToneShape::Sine);
+  EXPECT_EQ(c.EdgeMicros, 1000u);
+  EXPECT_EQ(c.WantedHz, TonePitch);
+  ASSERT_NE(FindSideRecord(BandTag), nullptr);
+  EXPECT_EQ(DecodeBandSettings(*FindSideRecord(BandTag)), BandSettings);
+  EXPECT_TRUE(BandSettings.Sine && BandSettings.Noise && BandSettings.Qrn);
+  // The tone page's pitch moves the noise band with it.
+  TonePitch = 800;
+  FollowBandConditions(true);
+  EXPECT_EQ(Machine.SoundConditions.WantedHz, 800);
+  // Off, today's sound; on again, the kept conditions.
+  SwitchExtras(false);
+  EXPECT_FALSE(Machine.SoundConditions.Mixed());
+  EXPECT_EQ(Machine.SoundConditions.Shape, NToneShape::Square);
+  SwitchExtras(true);
+  EXPECT_TRUE(Machine.SoundConditions.Noise && Machine.SoundConditions.Qrn);
+  SwitchExtras(false);
+  SideRecords.clear();
+  BandSettings = {};
 }
 
 TEST_F(SettingsWindowTest, WithTheExtensionsOffTheSpeedPageHasNoWpmFields) {
