@@ -147,6 +147,15 @@ void MeasureLong(const std::vector<int16_t> &recording, uint32_t unit, double si
               stalls);
 }
 
+// Takes down what main set up for the desktop.
+void EndDesktop(NPlatform &platform, std::unique_ptr<NMainDesktop> &desktop) {
+  platform.Audio()->SetCapture({});
+  desktop.reset();
+  StopMouse();
+  StopGraphics();
+  Platform = nullptr;
+}
+
 // A text of `count` characters in words of 2 to 7 letters.
 std::string LongText(size_t count) {
   std::mt19937 random(5);
@@ -235,11 +244,7 @@ int main(int argc, char **argv) {
                 "arrivals)\n",
                 sinkPpm);
     MeasureLong(server.RecordedSince(from), unit, sinkPpm);
-    platform->Audio()->SetCapture({});
-    desktop.reset();
-    StopMouse();
-    StopGraphics();
-    Platform = nullptr;
+    EndDesktop(*platform, desktop);
     return 0;
   }
   const char *through = choice == "pulseaudio"       ? "PulseAudio"
@@ -325,10 +330,6 @@ int main(int argc, char **argv) {
   std::printf("idle, device closed: program %.2f %% CPU, sound server %.2f %% CPU (device %s)\n",
               program, sound, platform->Audio()->DeviceOpen() ? "still open" : "closed");
 
-  platform->Audio()->SetCapture({});
-  desktop.reset();
-  StopMouse();
-  StopGraphics();
-  Platform = nullptr;
+  EndDesktop(*platform, desktop);
   return 0;
 }
