@@ -344,6 +344,7 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
   for (int row = 0; row < 2; ++row) {
     auto *text = new NTextTraining(true);
     *text->MaterialBox->Text = text->MaterialBox->Items->StringAt(row);
+    text->HandleEvent(evNotify, text->MaterialBox->Command); // as after a choice in the list
     Show(text, "text practice with the material " + std::to_string(row));
   }
   AddTest(100, 3, 16); // the solution window's, removed again when it closes
