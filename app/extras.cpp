@@ -1,6 +1,7 @@
 #include "app/extras.h"
 
 #include "app/bandpage.h"
+#include "app/coursewindow.h"
 #include "app/speedpage.h"
 #include "course/recent.h"
 #include "gfx/sprite.h"
@@ -88,6 +89,7 @@ void RegisterExtensions() {
   registered = true;
   SettingsExtensions().push_back(
       {TrLater("Band"), [](const NRect &page) { return new NBandPage(page); }});
+  MenuExtensions().push_back({TrLater("Kurs"), [] { return new NCourseWindow(); }});
   StatsExtensions().push_back(
       {TrLater("Zusatzdatei"), [](const NRect &page) { return new NSideFilePage(page); }});
 }

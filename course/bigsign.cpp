@@ -39,7 +39,7 @@ void NBigSign::Draw() {
   const MorseCode code = MorseTable[Char];
   int units = 0;
   for (MorseCode c = code; c; c >>= 1) ++units;
-  const int16_t unit = Scale, top = int16_t(bottom + Scale);
+  const int16_t unit = Scale, top = int16_t(bottom + 2 * Scale);
   const int16_t left = int16_t((width - units * unit) / 2);
   for (int k = 0; k < units; ++k)
     if (code >> k & 1)

@@ -40,9 +40,9 @@ std::string LessonChars(const NCourse &course, int lesson) {
   return course.Order.substr(0, static_cast<size_t>(std::clamp(lesson, 1, LastLesson(course)) + 1));
 }
 
-uint8_t NewCharOf(const NCourse &course, int lesson) {
+std::string NewCharsOf(const NCourse &course, int lesson) {
   const std::string chars = LessonChars(course, lesson);
-  return chars.empty() ? 0 : uint8_t(chars.back());
+  return lesson <= 1 ? chars : chars.substr(chars.size() - 1);
 }
 
 bool LessonMastered(std::string_view chars) {

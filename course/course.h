@@ -29,8 +29,8 @@ extern NCourse Course;
 int LastLesson(const NCourse &course);
 // The characters lesson trains: the first lesson + 1 of the order.
 std::string LessonChars(const NCourse &course, int lesson);
-// The character a lesson brings in: its last one.
-uint8_t NewCharOf(const NCourse &course, int lesson);
+// The characters a lesson brings in: its last one (the first lesson: both).
+std::string NewCharsOf(const NCourse &course, int lesson);
 
 // An answer a character needs at least, and the share right, for the next lesson.
 constexpr int MasteryAnswers = 20, MasteryPercent = 90;

@@ -7,11 +7,13 @@
 // text of the catalogue must have been looked up by one of these screens, so that no
 // text escapes the check.
 #include "app/charpage.h"
+#include "app/coursewindow.h"
 #include "app/desktop.h"
 #include "app/extras.h"
 #include "app/scripted_screen.h"
 #include "app/settingswindow.h"
 #include "app/statswindow.h"
+#include "course/course.h"
 #include "course/recent.h"
 #include "engine/settings.h"
 #include "gfx/draw.h"
@@ -31,11 +33,13 @@
 #include "support/temp_dir.h"
 #include "support/utils.h"
 #include "training/grouptraining.h"
+#include "training/intro.h"
 #include "training/materialchoice.h"
 #include "training/memorytraining.h"
 #include "training/runsummary.h"
 #include "training/solutionwindow.h"
 #include "training/texttraining.h"
+#include "training/typedcopy.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +374,20 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
   Show(settings, "settings with the extensions", settings->Notebook);
   Show(NewMemoryTraining(), "memory training with the extensions");
   Show(new NRunSummaryWindow({32767, 32767, 259'990'000, "\x82$?", "\x84\x94\x81"}), "run summary");
+  // The course at its last lesson, every character with the widest figures, the
+  // most confused pairs; not yet and then mastered; its boxes and the introduction.
+  GoToLesson(999);
+  PutSideRecord(ConfusionTag, AddConfusions("", {{'b', 'd'}, {'s', 'h'}, {0x84, 0x94}}));
+  Show(new NCourseWindow(), "course");
+  for (uint8_t c : Course.Order)
+    for (int k = 0; k < 20; ++k) NoteRecentAnswer(c, true, 9'990'000);
+  Show(new NCourseWindow(), "course, lesson mastered");
+  Show(new NInputBox(0, Tr("Eingabe"), Tr("Welche Lektion (1 bis %s)?", {"53"}), 3), "lesson box");
+  Show(new NInputBox(0, Tr("Eingabe"), Tr("Die Zeichen in der Reihenfolge der Lektionen:"), 255),
+       "order box");
+  Show(new NIntroWindow("km"), "introduction of two");
+  Show(new NIntroWindow("\x84"), "introduction");
+  LoadCourseRecords();
   SwitchExtras(false);
   SideRecords.clear();
   SideState = NSideState::Missing;

@@ -125,7 +125,8 @@ TEST_F(CourseTest, ALessonSetsItsCharactersAndIsKeptWithinTheOrder) {
   GoToLesson(999);
   EXPECT_EQ(Course.Lesson, RepertoireSize - 1);
   EXPECT_EQ(CharSet.size(), size_t(RepertoireSize));
-  EXPECT_EQ(NewCharOf(Course, 3), 'r');
+  EXPECT_EQ(NewCharsOf(Course, 3), "r");
+  EXPECT_EQ(NewCharsOf(Course, 1), "km");
 
   // A new order keeps the lesson where it can; a useless one gives the default back.
   GoToLesson(5);
