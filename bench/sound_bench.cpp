@@ -10,6 +10,7 @@
 // SDL's dummy driver otherwise.
 #include "app/desktop.h"
 #include "app/startup.h"
+#include "engine/bandsettings.h"
 #include "engine/keyer.h"
 #include "engine/morsewindow.h"
 #include "engine/settings.h"
@@ -179,11 +180,19 @@ int main(int argc, char **argv) {
   std::string choice = argc > 1 ? argv[1] : "pulseaudio";
   // "long [characters]": one long sending at 120 characters per minute through
   // PulseAudio, every mark and space measured.
+  // "bands [file]": every band condition on (sine with 5 ms edges, noise at 6 dB
+  // in 500 Hz, fading, a second station, static), the tests sent through
+  // PulseAudio idle and with every core busy; the server's underruns, and the
+  // recording written to file (raw 16-bit mono at 48 kHz) for listening.
+  const bool bandsRun = choice == "bands";
+  const std::string bandsFile = bandsRun && argc > 2 ? argv[2] : "";
+  if (bandsRun) choice = "pulseaudio";
   const bool longRun = choice == "long";
   const size_t longCount = longRun && argc > 2 ? size_t(std::atol(argv[2])) : 1600;
   if (longRun) choice = "pulseaudio";
   if (choice != "pulseaudio" && choice != "pipewire-pulse" && choice != "pipewire") {
-    std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire|long [characters]]\n");
+    std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire|long [characters]|bands "
+                "[file]]\n");
     return 2;
   }
   bool pipewire = choice != "pulseaudio";
@@ -218,6 +227,43 @@ int main(int argc, char **argv) {
     handed.insert(handed.end(), samples, samples + count);
   });
 
+  if (bandsRun) {
+    NBandSettings all;
+    all.Sine = all.Noise = all.Qsb = all.Qrm = all.Qrn = true;
+    all.SnrDb = 6;
+    platform->SetSoundConditions(BandConditionsFor(all, uint16_t(TonePitch), 1));
+    std::printf("\"Test\" with every band condition on through PulseAudio (null sink), %d runs "
+                "per speed:\n",
+                Runs);
+    const size_t from = server.Recorded();
+    for (bool busy : {false, true}) {
+      NLoad load(busy);
+      for (int16_t tempo : {30, 120, 300}) {
+        size_t before = server.Underruns();
+        for (int run = 0; run < Runs; ++run) SoundSpeedTest(*desktop, tempo);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(platform->Audio()->Latency() + 200000));
+        std::printf("  %s, %3d characters per minute: %zu underruns\n",
+                    busy ? "every core busy" : "otherwise idle", tempo,
+                    server.Underruns() - before);
+      }
+    }
+    if (!bandsFile.empty()) {
+      std::vector<int16_t> recorded = server.RecordedSince(from);
+      if (FILE *f = std::fopen(bandsFile.c_str(), "wb")) {
+        std::fwrite(recorded.data(), sizeof(int16_t), recorded.size(), f);
+        std::fclose(f);
+        std::printf("  %.1f s recorded into %s\n", double(recorded.size()) / 48000,
+                    bandsFile.c_str());
+      }
+    }
+    platform->Audio()->SetCapture({});
+    desktop.reset();
+    StopMouse();
+    StopGraphics();
+    Platform = nullptr;
+    return 0;
+  }
   if (longRun) {
     Tempo = 120;
     PrepareTiming();
