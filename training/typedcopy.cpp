@@ -1,10 +1,8 @@
 #include "training/typedcopy.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/morse.h"
-#include "support/utils.h"
 
 uint8_t CopiedChar(uint8_t c) {
   switch (c) {
@@ -92,35 +90,4 @@ NCopyCheck CheckCopy(std::string_view sent, std::string_view copy) {
   }
   check.Marks = std::move(marks);
   return check;
-}
-
-std::vector<NConfusionCount> DecodeConfusions(std::string_view record) {
-  std::vector<NConfusionCount> counts;
-  NByteReader in(record.substr(0, record.size() - record.size() % 6));
-  for (size_t entries = record.size() / 6; entries > 0; --entries) {
-    const uint8_t sent = in.ReadByte(), copied = in.ReadByte();
-    counts.push_back({{sent, copied}, static_cast<uint32_t>(in.ReadLong())});
-  }
-  return counts;
-}
-
-std::string AddConfusions(std::string_view record, const std::vector<NConfusion> &confusions) {
-  std::vector<NConfusionCount> counts = DecodeConfusions(record);
-  for (const NConfusion &pair : confusions) {
-    auto found = std::find_if(counts.begin(), counts.end(),
-                              [&](const NConfusionCount &c) { return c.Pair == pair; });
-    if (found == counts.end()) {
-      counts.push_back({pair, 1});
-    } else if (found->Count < std::numeric_limits<uint32_t>::max()) {
-      ++found->Count;
-    }
-  }
-  std::string bytes;
-  NByteWriter out(bytes);
-  for (const NConfusionCount &c : counts) {
-    out.WriteByte(c.Pair.Sent);
-    out.WriteByte(c.Pair.Copied);
-    out.WriteLong(static_cast<int32_t>(c.Count));
-  }
-  return bytes;
 }

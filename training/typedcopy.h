@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "course/confusions.h"
+
 enum class NCopyMark : uint8_t {
   Plain,     // a blank or line break, or beyond the scored part of a long text
   Right,     // copied as sent
@@ -16,13 +18,6 @@ enum class NCopyMark : uint8_t {
   Missing,   // not copied
   Extra,     // typed where nothing was sent (a character of the copy)
   Unsounded, // in the text but without a Morse code: never sounded, never counted
-};
-
-// A sent character copied as another one (both as the keyer sounds them: lower case).
-struct NConfusion {
-  uint8_t Sent;
-  uint8_t Copied;
-  bool operator==(const NConfusion &) const = default;
 };
 
 struct NCopyCheck {
@@ -44,17 +39,3 @@ constexpr size_t MaxScoredChars = 1024;
 uint8_t CopiedChar(uint8_t c);
 // Aligns copy with sent (CP437 texts) at the fewest wrong, missing and extra characters.
 NCopyCheck CheckCopy(std::string_view sent, std::string_view copy);
-
-// The side file's record of confusions: entries of 6 bytes, the sent character, the
-// copied one (CP437, lower case as sounded) and how often (32-bit little-endian,
-// stopping at its largest value), each pair once, in the order first seen.
-constexpr const char *ConfusionTag = "CONF";
-struct NConfusionCount {
-  NConfusion Pair;
-  uint32_t Count;
-  bool operator==(const NConfusionCount &) const = default;
-};
-// The entries of a record (a cut last entry is left out).
-std::vector<NConfusionCount> DecodeConfusions(std::string_view record);
-// The record with the confusions of one copy added.
-std::string AddConfusions(std::string_view record, const std::vector<NConfusion> &confusions);
