@@ -10,6 +10,7 @@
 #include "gui/msgbox.h"
 #include "gui/toolkit.h"
 #include "stats/sidefile.h"
+#include "stats/statistics.h"
 #include "support/catalogue.h"
 #include "training/grouptraining.h"
 #include "training/intro.h"
@@ -84,6 +85,7 @@ NCourseWindow::NCourseWindow() : NWindow(RandomPlace(WindowWidth, WindowHeight),
 }
 
 void NCourseWindow::Refresh() {
+  ShownAnswers = AnswerTotal;
   const std::string chars = LessonChars(Course, Course.Lesson);
   SetText(LessonLabel, Tr("Lektion %s von %s, neu: %s",
                           {std::to_string(Course.Lesson), std::to_string(LastLesson(Course)),
@@ -94,6 +96,12 @@ void NCourseWindow::Refresh() {
   const std::string confused = ConfusedText();
   SetText(ConfusedLabel, confused.empty() ? "" : Tr("Oft verwechselt: %s", {confused}));
   State |= sfRedraw;
+}
+
+void NCourseWindow::Focus() {
+  NWindow::Focus();
+  // Answers given in a training beside it since it last showed them.
+  if (ShownAnswers != AnswerTotal) Refresh();
 }
 
 void NCourseWindow::Draw() {

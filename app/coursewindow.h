@@ -6,6 +6,7 @@
 
 #include "gui/window.h"
 
+#include <cstdint>
 #include <string>
 
 class NLabel;
@@ -15,6 +16,8 @@ public:
   NCourseWindow();
   void HandleEvent(uint16_t kind, uint16_t data) override;
   void Draw() override;
+  // Coming to the front, it takes the figures of answers given meanwhile.
+  void Focus() override;
 
   NLabel *LessonLabel;
   NLabel *AdviceLabel;
@@ -22,6 +25,7 @@ public:
 
 private:
   void Refresh();
+  int32_t ShownAnswers = -1; // AnswerTotal when the figures were last taken
   void Jump();
   void EditOrder();
   void Practise(bool groups);
