@@ -13,21 +13,8 @@
 
 namespace {
 
-class CoursePracticeTest : public TrainingTest {
+class CoursePracticeTest : public ExtrasTrainingTest {
 protected:
-  void SetUp() override {
-    TrainingTest::SetUp();
-    SideRecords.clear();
-    LoadCourseRecords();
-    SwitchExtras(true);
-    Machine.OutputLatency = 40 * Ms;
-  }
-  void TearDown() override {
-    SwitchExtras(false);
-    SideRecords.clear();
-    LoadCourseRecords();
-    TrainingTest::TearDown();
-  }
   static NPoint ButtonNamed(const NView *w, const std::string &caption) {
     for (NView *c = w->Children; c; c = c->Next)
       if (auto *b = dynamic_cast<NButton *>(c); b && b->Caption == caption) return Centre(b);

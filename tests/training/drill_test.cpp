@@ -12,21 +12,8 @@
 
 namespace {
 
-class DrillTest : public TrainingTest {
+class DrillTest : public ExtrasTrainingTest {
 protected:
-  void SetUp() override {
-    TrainingTest::SetUp();
-    SideRecords.clear();
-    LoadCourseRecords();
-    SwitchExtras(true);
-    Machine.OutputLatency = 40 * Ms;
-  }
-  void TearDown() override {
-    SwitchExtras(false);
-    SideRecords.clear();
-    LoadCourseRecords();
-    TrainingTest::TearDown();
-  }
   NMemoryTraining *Open() { return OpenFromMenu<NMemoryTraining>(1); }
   // Microseconds from when the end of a mark was heard to t.
   uint64_t After(const NMark &m, uint64_t t) const { return t - (m.Off + Machine.OutputLatency); }
@@ -49,12 +36,7 @@ TEST_F(DrillTest, AfterAWrongKeyTheCharacterIsShownAndSoundedAgainWithTheOption)
   };
   for (const NCase &c : cases) {
     SCOPED_TRACE(c.Name);
-    if (&c != &cases[0]) {
-      Restart();
-      SideRecords.clear();
-      LoadCourseRecords();
-      SwitchExtras(true);
-    }
+    if (&c != &cases[0]) Restart(); // with the extensions on again
     CharSet = "e";
     NMemoryTraining *w = Open();
     ASSERT_NE(w, nullptr);

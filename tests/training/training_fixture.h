@@ -4,8 +4,10 @@
 #pragma once
 
 #include "app/desktop.h"
+#include "app/extras.h"
 #include "app/scripted_screen.h"
 #include "app/startup.h"
+#include "course/course.h"
 #include "engine/keyer.h"
 #include "engine/morse.h"
 #include "engine/settings.h"
@@ -14,6 +16,7 @@
 #include "gui/inputline.h"
 #include "gui/msgbox.h"
 #include "platform/headless_platform.h"
+#include "stats/sidefile.h"
 #include "stats/statistics.h"
 #include "support/mouse.h"
 #include "support/utils.h"
@@ -167,5 +170,24 @@ protected:
   bool SoundsAfter(uint64_t t) const {
     return std::any_of(Machine.ToneLog.begin(), Machine.ToneLog.end(),
                        [&](const NToneEvent &e) { return e.Micros > t && e.Hz != 0 && !e.Click; });
+  }
+};
+
+// The same with the extensions switched on, the course's records fresh and the
+// sound heard 40 ms after it is played.
+class ExtrasTrainingTest : public TrainingTest {
+protected:
+  void SetUp() override {
+    TrainingTest::SetUp();
+    SideRecords.clear();
+    LoadCourseRecords();
+    SwitchExtras(true);
+    Machine.OutputLatency = 40 * Ms;
+  }
+  void TearDown() override {
+    SwitchExtras(false);
+    SideRecords.clear();
+    LoadCourseRecords();
+    TrainingTest::TearDown();
   }
 };
