@@ -154,16 +154,16 @@ bool NSendDecoder::TryStart(bool force) {
   }
   double dot, dash;
   double all = Mean(marks);
+  // The middle space: the gaps within characters outnumber those between them.
+  double middle = spaces.empty() ? 0 : static_cast<double>(spaces[spaces.size() / 2]);
   if (widest >= 1.8) {
     dot = Mean({marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(split)});
     dash = Mean({marks.begin() + static_cast<std::ptrdiff_t>(split), marks.end()});
-  } else if (marks.size() >= 4 && !spaces.empty() &&
-             static_cast<double>(spaces.front()) < 0.6 * all) {
-    // Marks of one length with shorter spaces between them: dashes.
+  } else if (marks.size() >= 4 && !spaces.empty() && middle < 0.6 * all) {
+    // Marks of one length, most spaces between them shorter: dashes.
     dash = all;
     dot = all / 3;
-  } else if (marks.size() >= 4 && !spaces.empty() &&
-             static_cast<double>(spaces.front()) < 1.6 * all) {
+  } else if (marks.size() >= 4 && !spaces.empty() && middle < 1.6 * all) {
     // Spaces as long as the marks: dots and the gaps within a character.
     dot = all;
     dash = 3 * all;

@@ -129,6 +129,21 @@ TEST(SendDecoder, FirstMarksOfOneLengthAreDecodedOnceTheSpeedIsKnown) {
   }
 }
 
+TEST(SendDecoder, OneShortGapAmongTheFirstDotsDoesNotMakeThemDashes) {
+  // "hi" at 25 wpm (48 ms) with one gap within the h cut to half: the gaps are still
+  // mostly as long as the marks, so the marks are dots.
+  NSendDecoder decoder(80'000);
+  int64_t t = 0;
+  const int64_t gaps[] = {48'000, 24'000, 48'000, 144'000, 48'000, 600'000};
+  for (int64_t gap : gaps) {
+    decoder.Key(t, true);
+    decoder.Key(t + 48'000, false);
+    t += 48'000 + gap;
+  }
+  decoder.Advance(t);
+  EXPECT_EQ(decoder.Text(), "hi ");
+}
+
 TEST(SendDecoder, ALoneCharacterIsReadByTheHintAfterALongSilence) {
   for (const char *text : {"e", "t", "i", "m"}) {
     SCOPED_TRACE(text);
