@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/sdl_platform.h"
 #include "stats/statistics.h"
+#include "training/intro.h"
 #include "training/memorytraining.h"
 #include "training/training.h"
 
@@ -125,6 +126,49 @@ TEST(Sound, ExtraSpacingLengthensTheGapsAsHeard) {
   ExtraCharUnits = ExtraWordUnits = 0;
   TestText = "vvv";
   CharPause = 10;
+  desktop.reset();
+  StopMouse();
+  StopGraphics();
+  Platform = nullptr;
+}
+
+// A lesson's new character as the learner hears it: "k" three times, a word space
+// apart, each dash three units and each dot one at the sink.
+TEST(Sound, AnIntroducedCharacterSoundsThreeTimes) {
+  NPulseServer server;
+  std::string why;
+  if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
+  std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
+  ASSERT_NE(platform, nullptr);
+  Platform = platform.get();
+  ASSERT_FALSE(platform->NoSoundOutput());
+  StartModules();
+  StartGraphics();
+  StartMouse();
+  auto desktop = std::make_unique<NMainDesktop>();
+  const int16_t tempo = Tempo;
+  Tempo = 300; // the fastest speed: a short recording
+  const size_t from = server.Recorded();
+  auto *intro = new NIntroWindow("k");
+  desktop->Insert(intro);
+  intro->SoundThrice();
+  std::this_thread::sleep_for(std::chrono::microseconds(platform->Audio()->Latency() + 300000));
+  const NEdges edges = FindEdges(server.RecordedSince(from), 48000, TonePitch);
+  const double unit = UnitMicros / 1e6;
+  ASSERT_EQ(edges.Rise.size(), 9u);
+  ASSERT_EQ(edges.Fall.size(), 9u);
+  for (size_t i = 0; i < 9; ++i) {
+    const double want = (i % 3 == 1 ? 1 : 3) * unit;
+    std::printf("  tone %zu: %.2f ms (ideal %.0f)\n", i, (edges.Fall[i] - edges.Rise[i]) * 1e3,
+                want * 1e3);
+    EXPECT_NEAR(edges.Fall[i] - edges.Rise[i], want, 200e-6) << i;
+  }
+  // The three are a word space apart, longer than the spaces within the character.
+  EXPECT_GT(edges.Rise[3] - edges.Fall[2], 5 * unit);
+  EXPECT_GT(edges.Rise[6] - edges.Fall[5], 5 * unit);
+  EXPECT_NEAR(edges.Rise[1] - edges.Fall[0], unit, 200e-6);
+  Tempo = tempo;
+  PrepareTiming();
   desktop.reset();
   StopMouse();
   StopGraphics();
