@@ -6,7 +6,7 @@
 // in dB against the carrier.
 #include "platform/audio.h"
 #include "platform/bands.h"
-#include "tests/platform/spectrum.h"
+#include "tests/platform/power_density.h"
 
 #include <algorithm>
 #include <cmath>

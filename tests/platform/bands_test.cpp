@@ -1,6 +1,6 @@
 #include "platform/audio.h"
 #include "platform/bands.h"
-#include "tests/platform/spectrum.h"
+#include "tests/platform/power_density.h"
 
 #include <gtest/gtest.h>
 
