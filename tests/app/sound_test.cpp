@@ -43,18 +43,38 @@ bool StartServerForSdl(NPulseServer &server, std::string &why) {
   return true;
 }
 
+// The program's desktop on the SDL platform, its sound going to the server SDL's
+// driver was pointed at; taken down again at the end of the test.
+struct NSoundDesktop {
+  std::unique_ptr<NPlatform> Own = CreateSdlPlatform();
+  std::unique_ptr<NMainDesktop> Desktop;
+
+  NSoundDesktop() {
+    if (!Own) return;
+    Platform = Own.get();
+    StartModules();
+    StartGraphics();
+    StartMouse();
+    Desktop = std::make_unique<NMainDesktop>();
+  }
+  ~NSoundDesktop() {
+    if (!Own) return;
+    Desktop.reset();
+    StopMouse();
+    StopGraphics();
+    Platform = nullptr;
+  }
+};
+
 TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
   NPulseServer server;
   std::string why;
   if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
-  ASSERT_NE(platform, nullptr);
-  Platform = platform.get();
-  ASSERT_FALSE(platform->NoSoundOutput());
-  StartModules();
-  StartGraphics();
-  StartMouse();
-  auto desktop = std::make_unique<NMainDesktop>();
+  NSoundDesktop program;
+  ASSERT_NE(program.Own, nullptr);
+  ASSERT_FALSE(program.Own->NoSoundOutput());
+  NPlatform *platform = program.Own.get();
+  NMainDesktop *desktop = program.Desktop.get();
 
   struct {
     int16_t Tempo;
@@ -79,11 +99,6 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
   // silence all the same (here 2.2 s after the text).
   EXPECT_FALSE(SoundSpeedTest(*desktop, 300, 1 + 60 + 8, 40)) << "the device was held open";
   EXPECT_TRUE(SoundSpeedTest(*desktop, 300)) << "the next Test opened it again";
-
-  desktop.reset();
-  StopMouse();
-  StopGraphics();
-  Platform = nullptr;
 }
 
 // The extra spacing of speeds typed in wpm, heard: "ee e" at pause 2 with 4 extra
@@ -93,14 +108,11 @@ TEST(Sound, ExtraSpacingLengthensTheGapsAsHeard) {
   NPulseServer server;
   std::string why;
   if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
-  ASSERT_NE(platform, nullptr);
-  Platform = platform.get();
-  ASSERT_FALSE(platform->NoSoundOutput());
-  StartModules();
-  StartGraphics();
-  StartMouse();
-  auto desktop = std::make_unique<NMainDesktop>();
+  NSoundDesktop program;
+  ASSERT_NE(program.Own, nullptr);
+  ASSERT_FALSE(program.Own->NoSoundOutput());
+  NPlatform *platform = program.Own.get();
+  NMainDesktop *desktop = program.Desktop.get();
   TestText = "ee e";
   CharPause = 2;
   ExtraCharUnits = 4;
@@ -126,10 +138,6 @@ TEST(Sound, ExtraSpacingLengthensTheGapsAsHeard) {
   ExtraCharUnits = ExtraWordUnits = 0;
   TestText = "vvv";
   CharPause = 10;
-  desktop.reset();
-  StopMouse();
-  StopGraphics();
-  Platform = nullptr;
 }
 
 // A lesson's new character as the learner hears it: "k" three times, a word space
@@ -138,14 +146,11 @@ TEST(Sound, AnIntroducedCharacterSoundsThreeTimes) {
   NPulseServer server;
   std::string why;
   if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
-  ASSERT_NE(platform, nullptr);
-  Platform = platform.get();
-  ASSERT_FALSE(platform->NoSoundOutput());
-  StartModules();
-  StartGraphics();
-  StartMouse();
-  auto desktop = std::make_unique<NMainDesktop>();
+  NSoundDesktop program;
+  ASSERT_NE(program.Own, nullptr);
+  ASSERT_FALSE(program.Own->NoSoundOutput());
+  NPlatform *platform = program.Own.get();
+  NMainDesktop *desktop = program.Desktop.get();
   const int16_t tempo = Tempo;
   Tempo = 300; // the fastest speed: a short recording
   const size_t from = server.Recorded();
@@ -169,10 +174,6 @@ TEST(Sound, AnIntroducedCharacterSoundsThreeTimes) {
   EXPECT_NEAR(edges.Rise[1] - edges.Fall[0], unit, 200e-6);
   Tempo = tempo;
   PrepareTiming();
-  desktop.reset();
-  StopMouse();
-  StopGraphics();
-  Platform = nullptr;
 }
 
 double SteadyMicros() {
@@ -185,7 +186,7 @@ double SteadyMicros() {
 // from when the end of each character was heard at the sink to the key, on the
 // clock's ticks. Measured over the answers of a run, for a run whose first tone
 // opened the device (every start after the idle close) and for one started
-// while the device was open: the mean error is under 10 ms. (A tick is 54.9 ms;
+// while the device was open: the mean error is under 20 ms, aiming at 10 ms. (A tick is 54.9 ms;
 // the expected ticks are taken from the true times, so the mean error shows
 // the latency the program charged against the one heard.)
 TEST(Sound, ReactionTimesCountFromWhenTheEndIsHeard) {
