@@ -1,5 +1,6 @@
 #include "platform/audio.h"
 #include "platform/platform.h"
+#include "tests/platform/paris_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,6 @@ namespace {
 
 constexpr int Rate = 48000;
 constexpr uint16_t Pitch = 600; // 80 samples per period at 48 kHz
-
-// Marks of "paris" as (first unit, length in units): dit 1, dah 3, 1 unit
-// between the elements of a character, 3 between characters.
-std::vector<std::pair<int, int>> ParisMarks() {
-  const char *codes[] = {".--.", ".-", ".-.", "..", "..."};
-  std::vector<std::pair<int, int>> marks;
-  int unit = 0;
-  for (const char *code : codes) {
-    for (const char *e = code; *e; ++e) {
-      int len = *e == '.' ? 1 : 3;
-      marks.push_back({unit, len});
-      unit += len + 1;
-    }
-    unit += 2;
-  }
-  return marks;
-}
 
 // Ideal edge times in microseconds after the start of the text.
 std::vector<double> ParisEdges(uint32_t unitMicros) {

@@ -1,5 +1,6 @@
 #include "platform/audio.h"
 #include "platform/bands.h"
+#include "tests/platform/paris_marks.h"
 #include "tests/platform/power_density.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +20,6 @@ struct NWanted {
   uint32_t Unit = 0;
   uint16_t Hz = 600;
 };
-
-// Marks of "paris" as (first unit, length in units), sent from unit 0.
-std::vector<std::pair<int, int>> ParisMarks() {
-  const char *codes[] = {".--.", ".-", ".-.", "..", "..."};
-  std::vector<std::pair<int, int>> marks;
-  int unit = 0;
-  for (const char *code : codes) {
-    for (const char *e = code; *e; ++e) {
-      int len = *e == '.' ? 1 : 3;
-      marks.push_back({unit, len});
-      unit += len + 1;
-    }
-    unit += 2;
-  }
-  return marks;
-}
 
 constexpr double TextStart = 0.2 * Rate;
 
