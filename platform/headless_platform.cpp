@@ -42,7 +42,7 @@ void NHeadlessPlatform::Schedule(const NScripted &item) {
 }
 
 void NHeadlessPlatform::ScriptKey(uint64_t at, uint16_t key) {
-  Schedule({at, NScripted::KeyInput, key, {}});
+  Schedule({at, NScripted::KeyInput, key, false, {}});
 }
 
 void NHeadlessPlatform::ScriptText(uint64_t at, std::string_view text) {
@@ -50,7 +50,11 @@ void NHeadlessPlatform::ScriptText(uint64_t at, std::string_view text) {
 }
 
 void NHeadlessPlatform::ScriptMouse(uint64_t at, int16_t x, int16_t y, uint8_t buttons) {
-  Schedule({at, NScripted::MouseInput, 0, {x, y, buttons}});
+  Schedule({at, NScripted::MouseInput, 0, false, {x, y, buttons}});
+}
+
+void NHeadlessPlatform::ScriptContactKey(uint64_t at, uint16_t hid, bool down) {
+  Schedule({at, NScripted::ContactInput, hid, down, {}});
 }
 
 void NHeadlessPlatform::ScriptClick(uint64_t at, int16_t x, int16_t y, uint8_t button,
@@ -60,7 +64,7 @@ void NHeadlessPlatform::ScriptClick(uint64_t at, int16_t x, int16_t y, uint8_t b
 }
 
 void NHeadlessPlatform::ScriptQuit(uint64_t at) {
-  Schedule({at, NScripted::QuitInput, 0, {}});
+  Schedule({at, NScripted::QuitInput, 0, false, {}});
 }
 
 void NHeadlessPlatform::QuitWhenScriptDone(uint64_t settleMicros) {
@@ -78,9 +82,17 @@ void NHeadlessPlatform::Pump() {
     switch (s.Kind) {
     case NScripted::KeyInput: Keys.push_back(s.Key); break;
     case NScripted::MouseInput:
+      for (uint8_t bit : {PlatLeftButton, PlatRightButton, PlatMiddleButton}) {
+        const bool down = s.State.Buttons & bit;
+        if (((ScriptButtons ^ s.State.Buttons) & bit) &&
+            ContactButton(bit, down, s.State.X, s.State.Y, s.At))
+          ContactButtons = down ? ContactButtons | bit : ContactButtons & ~bit;
+      }
+      ScriptButtons = s.State.Buttons;
       Mouse.Move(s.State.X, s.State.Y);
-      Mouse.SetButtons(s.State.Buttons);
+      Mouse.SetButtons(s.State.Buttons & ~ContactButtons);
       break;
+    case NScripted::ContactInput: ContactKey(s.Key, s.Down, s.At); break;
     case NScripted::QuitInput: Quit = true; break;
     }
     Script.pop_front();
@@ -109,6 +121,10 @@ bool NHeadlessPlatform::QuitRequested() {
 
 void NHeadlessPlatform::SoundTone(uint64_t stamp, uint16_t hz, uint32_t) {
   ToneLog.push_back({stamp, hz, false});
+}
+
+void NHeadlessPlatform::SoundSidetone(uint64_t stamp, uint16_t hz, uint32_t) {
+  SidetoneLog.push_back({stamp, hz, false});
 }
 
 void NHeadlessPlatform::SoundWrongKey(uint64_t stamp) {

@@ -52,6 +52,9 @@ public:
   // Press at `at`, release holdMicros later, both at (x, y).
   void ScriptClick(uint64_t at, int16_t x, int16_t y, uint8_t button = PlatLeftButton,
                    uint64_t holdMicros = 50000);
+  // A key by its HID usage pressed (down) or released: a watched contact's change
+  // stamped with that time; keys that are no contact give nothing.
+  void ScriptContactKey(uint64_t at, uint16_t hid, bool down);
   // The window is closed at that time: QuitRequested turns true.
   void ScriptQuit(uint64_t at);
   // QuitRequested turns true once every scripted input has been delivered and
@@ -63,6 +66,7 @@ public:
 
   // --- what the program did ---
   std::vector<NToneEvent> ToneLog;         // changes only: repeated on/off calls are not logged
+  std::vector<NToneEvent> SidetoneLog;     // every sidetone change, at its stamp
   uint16_t ToneHz() const { return Tone; } // sounding pitch, 0 when silent
   NBandConditions SoundConditions;         // the last ones set
   bool GraphicsOpen() const { return Graphics; }
@@ -94,8 +98,9 @@ public:
 private:
   struct NScripted {
     uint64_t At;
-    enum { KeyInput, MouseInput, QuitInput } Kind;
-    uint16_t Key;
+    enum { KeyInput, MouseInput, ContactInput, QuitInput } Kind;
+    uint16_t Key; // a key word, or a contact key's HID usage
+    bool Down = false;
     NMouseSample State;
   };
   void Schedule(const NScripted &item);
@@ -103,6 +108,7 @@ private:
   void Pump() override; // hands over input that is due and fires a due interval
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t) override;
   void SoundWrongKey(uint64_t stamp) override;
+  void SoundSidetone(uint64_t stamp, uint16_t hz, uint32_t) override;
   void BeginIdle() override { ++IdleWaits; }
   // IdleWait moves the clock to the next scripted input, clock tick or interval
   // deadline (or the end of QuitWhenScriptDone's settling time); it returns at
@@ -118,4 +124,6 @@ private:
   uint64_t QuitSettle = 0;
   uint64_t LastScriptTime = 0;
   std::deque<NScripted> Script; // sorted by time, stable
+  uint8_t ScriptButtons = 0;    // the buttons as last scripted
+  uint8_t ContactButtons = 0;   // of them, those held as contacts
 };

@@ -62,6 +62,34 @@ constexpr uint16_t MinToneHz = 19;
 constexpr uint16_t ClickHz = 100;
 constexpr uint32_t ClickMicros = 1000;
 
+// A rectangle of the framebuffer, in screen pixels.
+struct NFrameRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+  bool operator==(const NFrameRect &) const = default;
+};
+
+// The learner's key for the sending practice: up to two contacts (a straight key
+// uses one, paddles both), each a key of the keyboard or a mouse button. Keys are
+// named by their USB HID usage, the key's place whatever the layout prints on it;
+// the paddle adapters that present themselves as a keyboard close the Ctrl keys.
+constexpr uint16_t HidSpace = 44, HidLeftCtrl = 224, HidLeftShift = 225, HidLeftAlt = 226,
+                   HidRightCtrl = 228, HidRightShift = 229, HidRightAlt = 230;
+struct NKeyContacts {
+  std::array<uint16_t, 2> Keys{};   // per contact: HID usage, 0 none
+  std::array<uint8_t, 2> Buttons{}; // per contact: mouse button bit, 0 none
+  // Mouse buttons count as contacts only when pressed within it (empty: anywhere).
+  NFrameRect ButtonArea;
+  bool operator==(const NKeyContacts &) const = default;
+};
+// A contact closed or opened, at the earliest time the platform knows of it (the
+// input event's own time), on NowMicros' clock.
+struct NContactChange {
+  uint64_t Micros = 0;
+  uint8_t Contact = 0; // 0 or 1
+  bool Closed = false;
+  bool operator==(const NContactChange &) const = default;
+};
+
 class NPlatform {
 public:
   virtual ~NPlatform() = default;
@@ -127,6 +155,23 @@ public:
   // (platform/bands.h), from the next buffer on; backends without a rendered
   // stream ignore them.
   virtual void SetSoundConditions(const NBandConditions &) {}
+
+  // --- the learner's key and its sidetone (sending practice) ---
+  // Watches these contacts from now on (all none: watches nothing). While watched,
+  // a contact's presses and releases come only as contact changes, not as keys or
+  // mouse buttons; a contact held when the watch ends counts as released.
+  virtual void WatchContacts(const NKeyContacts &) {}
+  // The next contact change, oldest first; false when none waits.
+  virtual bool TakeContact(NContactChange &) { return false; }
+  // An idle wait returns by micros (on NowMicros' clock) at the latest, once: the
+  // keyer's next element is due then.
+  virtual void WakeAt(uint64_t) {}
+  // The sidetone, on a stream of its own as quick as the device allows: it
+  // changes to hz (0: off) at stamp (on NowMicros' clock; a stamp already past
+  // sounds at once), with edges for units of unitMicros.
+  virtual void Sidetone(uint64_t /*stamp*/, uint16_t /*hz*/, uint32_t /*unitMicros*/) {}
+  // Microseconds from a sidetone change to when it is heard (0 when silent).
+  virtual uint32_t SidetoneLatencyMicros() { return 0; }
 
   // --- mouse ---
   virtual bool MousePresent() = 0;
@@ -231,12 +276,6 @@ private:
   std::deque<NMouseSample> Queue;
   NMouseSample Current;
   int MinX = 0, MaxX = FrameWidth - 1, MinY = 0, MaxY = FrameHeight - 1;
-};
-
-// A rectangle of the framebuffer, in screen pixels.
-struct NFrameRect {
-  int X = 0, Y = 0, W = 0, H = 0;
-  bool operator==(const NFrameRect &) const = default;
 };
 
 // The framebuffer and palette last shown, so that a Present without changes

@@ -80,12 +80,67 @@ void NPolledPlatform::IdleWait() {
   // next pass, not after the next clock tick.
   const bool elapsed = Timeline.TakeElapse();
   if (std::exchange(InputArrived, false) || elapsed || !Keys.empty() || Mouse.Pending() ||
-      QuitRequested()) {
+      !ContactChanges.empty() || QuitRequested()) {
     SkipIdle();
     return;
   }
   const uint64_t now = Micros();
   uint64_t next = TickTime(TicksAfter(now) + 1);
   if (Timeline.Running()) next = std::min(next, Timeline.Deadline());
+  if (Wake) next = std::min(next, std::exchange(Wake, 0));
   WaitUntil(now, next);
+}
+
+void NPolledPlatform::Sidetone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
+  SoundSidetone(stamp, hz < MinToneHz ? 0 : hz, unitMicros);
+}
+
+// --- the learner's key -------------------------------------------------------
+
+void NPolledPlatform::WatchContacts(const NKeyContacts &contacts) {
+  const uint64_t now = Micros();
+  for (int c = 0; c < 2; ++c)
+    if (ContactHeld[c]) ContactChange(c, false, now);
+  Contacts = contacts;
+}
+
+bool NPolledPlatform::TakeContact(NContactChange &change) {
+  Pump();
+  if (ContactChanges.empty()) return false;
+  change = ContactChanges.front();
+  ContactChanges.pop_front();
+  return true;
+}
+
+void NPolledPlatform::ContactChange(int contact, bool down, uint64_t micros) {
+  if (ContactHeld[contact] == down) return; // a key's auto-repeat
+  ContactHeld[contact] = down;
+  // Stamps never go backwards: the keyer takes its changes in order.
+  if (!ContactChanges.empty()) micros = std::max(micros, ContactChanges.back().Micros);
+  ContactChanges.push_back({micros, static_cast<uint8_t>(contact), down});
+  InputArrived = true;
+}
+
+bool NPolledPlatform::ContactKey(uint16_t hid, bool down, uint64_t micros) {
+  for (int c = 0; c < 2; ++c)
+    if (hid && Contacts.Keys[c] == hid) {
+      ContactChange(c, down, micros);
+      return true;
+    }
+  return false;
+}
+
+bool NPolledPlatform::ContactButton(uint8_t bit, bool down, int x, int y, uint64_t micros) {
+  const NFrameRect &a = Contacts.ButtonArea;
+  for (int c = 0; c < 2; ++c) {
+    if (!bit || Contacts.Buttons[c] != bit) continue;
+    // A press outside the area is the mouse's; its release too.
+    const bool inside =
+        a.W <= 0 || a.H <= 0 || (x >= a.X && x < a.X + a.W && y >= a.Y && y < a.Y + a.H);
+    if (down && !inside) return false;
+    if (!down && !ContactHeld[c]) return false;
+    ContactChange(c, down, micros);
+    return true;
+  }
+  return false;
 }

@@ -26,6 +26,10 @@ public:
   // Returns at once while input waits or a unit elapsed; otherwise waits (WaitUntil)
   // for the next clock tick or unit deadline, whichever is first.
   void IdleWait() override;
+  void WatchContacts(const NKeyContacts &contacts) override;
+  bool TakeContact(NContactChange &change) override;
+  void WakeAt(uint64_t micros) override { Wake = micros; }
+  void Sidetone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
 
 protected:
   // --- what the backend supplies ---
@@ -38,6 +42,8 @@ protected:
   // unitMicros (0: no unit running), and the wrong-key click.
   virtual void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) = 0;
   virtual void SoundWrongKey(uint64_t stamp) = 0;
+  // The sidetone's device: a change (0: off) at its stamp; none by default.
+  virtual void SoundSidetone(uint64_t /*stamp*/, uint16_t /*hz*/, uint32_t /*unitMicros*/) {}
   // IdleWait's parts: at its start; when it returns at once; the wait from now
   // until next (next may lie at or before now), taking in what arrives meanwhile.
   virtual void BeginIdle() {}
@@ -45,6 +51,12 @@ protected:
   virtual void WaitUntil(uint64_t now, uint64_t next) = 0;
   // SetMousePosition moves the system pointer too, where the backend can.
   virtual void MovePointer(int16_t, int16_t) {}
+
+  // The backend's input hands a key (by HID usage) or a mouse button (its bit, at
+  // screen position x, y) here first, stamped with the event's time: true when it
+  // is a watched contact, which then reaches neither Keys nor Mouse.
+  bool ContactKey(uint16_t hid, bool down, uint64_t micros);
+  bool ContactButton(uint8_t bit, bool down, int x, int y, uint64_t micros);
 
   std::deque<uint16_t> Keys; // waiting key words, taken one per PollKey
   NMouseQueue Mouse;
@@ -55,4 +67,10 @@ protected:
 
 private:
   void SendTone(uint16_t hz);
+  void ContactChange(int contact, bool down, uint64_t micros);
+
+  NKeyContacts Contacts;
+  bool ContactHeld[2] = {false, false};
+  std::deque<NContactChange> ContactChanges;
+  uint64_t Wake = 0; // WakeAt's time, 0 when none
 };

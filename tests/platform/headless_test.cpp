@@ -78,6 +78,59 @@ TEST_F(NHeadlessFixture, IdleWaitSleepsToTheNextInputOrTick) {
   EXPECT_EQ(P.IdleWaits, 3);
 }
 
+std::vector<NContactChange> TakeContacts(NPlatform &p) {
+  std::vector<NContactChange> all;
+  for (NContactChange c; p.TakeContact(c);) all.push_back(c);
+  return all;
+}
+
+TEST_F(NHeadlessFixture, WatchedContactsComeStampedAndReachNeitherKeysNorMouse) {
+  NKeyContacts contacts;
+  contacts.Keys = {HidLeftCtrl, HidRightCtrl};
+  contacts.Buttons = {PlatLeftButton, 0};
+  contacts.ButtonArea = {100, 100, 50, 50};
+  P.ScriptContactKey(1000, HidLeftCtrl, true); // before the watch: nothing
+  P.ScriptContactKey(1500, HidLeftCtrl, false);
+  P.AdvanceTo(2000);
+  EXPECT_TRUE(TakeContacts(P).empty());
+  P.WatchContacts(contacts);
+  P.ScriptContactKey(3000, HidLeftCtrl, true);
+  P.ScriptContactKey(3100, HidLeftCtrl, true); // auto-repeat
+  P.ScriptContactKey(3200, HidRightCtrl, true);
+  P.ScriptContactKey(3300, HidSpace, true); // no contact
+  P.ScriptContactKey(4000, HidLeftCtrl, false);
+  P.ScriptClick(5000, 120, 120, PlatLeftButton, 700); // inside the area: a contact
+  P.ScriptClick(8000, 10, 10, PlatLeftButton, 100);   // outside: the mouse's
+  P.AdvanceTo(9000);
+  EXPECT_EQ(
+      TakeContacts(P),
+      (std::vector<NContactChange>{
+          {3000, 0, true}, {3200, 1, true}, {4000, 0, false}, {5000, 0, true}, {5700, 0, false}}));
+  int16_t x, y;
+  uint8_t b;
+  std::vector<uint8_t> buttons;
+  for (int i = 0; i < 4; ++i) P.MouseState(x, y, b), buttons.push_back(b);
+  EXPECT_EQ(buttons, (std::vector<uint8_t>{PlatLeftButton, 0, 0, 0}));
+  EXPECT_EQ(P.PollKey(), 0);
+  // Ending the watch releases what is held.
+  P.ScriptContactKey(10000, HidRightCtrl, false);
+  P.AdvanceTo(9500);
+  P.WatchContacts({});
+  P.AdvanceTo(11000);
+  EXPECT_EQ(TakeContacts(P), (std::vector<NContactChange>{{9500, 1, false}}));
+}
+
+TEST_F(NHeadlessFixture, WakeAtEndsOneIdleWaitEarly) {
+  P.WakeAt(5000);
+  P.IdleWait();
+  EXPECT_EQ(P.Now(), 5000u);
+  P.IdleWait();
+  EXPECT_EQ(P.Now(), TickTime(1));
+  P.Sidetone(6000, 700, 60000);
+  P.Sidetone(6500, 10, 60000); // below the lowest pitch: off
+  EXPECT_EQ(P.SidetoneLog, (std::vector<NToneEvent>{{6000, 700}, {6500, 0}}));
+}
+
 TEST_F(NHeadlessFixture, QuitWhenTheScriptIsDoneEndsALoopAfterItsInputWasTaken) {
   P.ScriptText(100000, "abc");
   P.ScriptClick(200000, 5, 5);
