@@ -163,6 +163,10 @@ public:
   virtual void WatchContacts(const NKeyContacts &) {}
   // The next contact change, oldest first; false when none waits.
   virtual bool TakeContact(NContactChange &) { return false; }
+  // The HID usage of the key pressed last since the previous call, watched as a
+  // contact or not (the Ctrl keys too, which give no key word); 0 when none was.
+  // The sending practice learns the learner's keys by it.
+  virtual uint16_t TakePressedKey() { return 0; }
   // An idle wait returns by micros (on NowMicros' clock) at the latest, once: the
   // keyer's next element is due then.
   virtual void WakeAt(uint64_t) {}

@@ -121,7 +121,16 @@ void NPolledPlatform::ContactChange(int contact, bool down, uint64_t micros) {
   InputArrived = true;
 }
 
+uint16_t NPolledPlatform::TakePressedKey() {
+  Pump();
+  return std::exchange(PressedKey, 0);
+}
+
 bool NPolledPlatform::ContactKey(uint16_t hid, bool down, uint64_t micros) {
+  if (down && hid) {
+    PressedKey = hid;
+    InputArrived = true;
+  }
   for (int c = 0; c < 2; ++c)
     if (hid && Contacts.Keys[c] == hid) {
       ContactChange(c, down, micros);

@@ -28,6 +28,7 @@ public:
   void IdleWait() override;
   void WatchContacts(const NKeyContacts &contacts) override;
   bool TakeContact(NContactChange &change) override;
+  uint16_t TakePressedKey() override;
   void WakeAt(uint64_t micros) override { Wake = micros; }
   void Sidetone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
 
@@ -72,5 +73,6 @@ private:
   NKeyContacts Contacts;
   bool ContactHeld[2] = {false, false};
   std::deque<NContactChange> ContactChanges;
-  uint64_t Wake = 0; // WakeAt's time, 0 when none
+  uint64_t Wake = 0;       // WakeAt's time, 0 when none
+  uint16_t PressedKey = 0; // HID usage of the key pressed last, 0 once taken
 };

@@ -120,6 +120,22 @@ TEST_F(NHeadlessFixture, WatchedContactsComeStampedAndReachNeitherKeysNorMouse) 
   EXPECT_EQ(TakeContacts(P), (std::vector<NContactChange>{{9500, 1, false}}));
 }
 
+TEST_F(NHeadlessFixture, ThePressedKeyIsTakenOnceWatchedOrNot) {
+  EXPECT_EQ(P.TakePressedKey(), 0);
+  P.ScriptContactKey(1000, HidLeftShift, true);
+  P.ScriptContactKey(1100, HidLeftShift, false); // a release is no press
+  P.AdvanceTo(2000);
+  EXPECT_EQ(P.TakePressedKey(), HidLeftShift);
+  EXPECT_EQ(P.TakePressedKey(), 0);
+  NKeyContacts contacts;
+  contacts.Keys = {HidRightAlt, 0};
+  P.WatchContacts(contacts);
+  P.ScriptContactKey(3000, HidSpace, true);
+  P.ScriptContactKey(3500, HidRightAlt, true); // a contact: the last press
+  P.AdvanceTo(4000);
+  EXPECT_EQ(P.TakePressedKey(), HidRightAlt);
+}
+
 TEST_F(NHeadlessFixture, WakeAtEndsOneIdleWaitEarly) {
   P.WakeAt(5000);
   P.IdleWait();
