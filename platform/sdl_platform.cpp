@@ -1,6 +1,7 @@
 #include "platform/sdl_platform.h"
 
 #include "platform/ending.h"
+#include "platform/event_clock.h"
 #include "platform/polled_platform.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_x11.h"
@@ -42,6 +43,7 @@ public:
   bool NoSoundOutput() override { return Sound.Missing(); }
   NAudioOutput *Audio() override { return &Sound; }
   void SetSoundConditions(const NBandConditions &c) override { Sound.SetConditions(c); }
+  void WatchContacts(const NKeyContacts &contacts) override;
 
 private:
   uint64_t Micros() const override;
@@ -51,6 +53,9 @@ private:
   void WaitUntil(uint64_t now, uint64_t next) override;
   void MovePointer(int16_t x, int16_t y) override;
   void Handle(const SDL_Event &e);
+  uint64_t EventMicros(int kind, int button = 0);
+  void Key(const SDL_KeyboardEvent &key);
+  void Button(const SDL_MouseButtonEvent &button);
   bool OpenRenderer();
   void Redraw();
   void DrawToSurface(std::vector<NFrameRect> rects);
@@ -61,7 +66,14 @@ private:
   void ToScreen(int wx, int wy, int &sx, int &sy) const;
 
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
-  bool OwnSignals = false; // the handlers were installed for this platform
+  // An X server on this machine stamps its events with the same monotonic clock
+  // as the program's, in milliseconds.
+  NEventClock ServerClock{
+      -std::chrono::duration_cast<std::chrono::microseconds>(Start.time_since_epoch()).count()};
+  NX11Input ServerInput;    // the server's event that SDL's next key or button event comes of
+  bool DropText = false;    // the text of a watched key's press follows
+  uint16_t ContactMods = 0; // modifier keys watched as contacts: no modifier to other keys
+  bool OwnSignals = false;  // the handlers were installed for this platform
   SDL_Window *Window = nullptr;
   // On X11 the program sends the frame's changed pixels and the X server scales
   // them into the window: the cost of a frame does not grow with the window.
@@ -377,24 +389,20 @@ void NSdlPlatform::Handle(const SDL_Event &e) {
   int sx, sy;
   switch (e.type) {
   case SDL_QUIT: Quit = true; break;
-  case SDL_SYSWMEVENT: X11WindowLost(&e); break;
+  case SDL_SYSWMEVENT:
+    X11WindowLost(&e);
+    ServerInput = X11InputOf(e);
+    break;
   case SDL_WINDOWEVENT:
     if (e.window.event == SDL_WINDOWEVENT_CLOSE) Quit = true;
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       Redraw();
     break;
-  case SDL_KEYDOWN: {
-    SDL_Keycode sym = e.key.keysym.sym;
-    bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-    if (Window && (sym == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))) {
-      if (!e.key.repeat) ToggleFullscreen();
-    } else if (uint16_t key = KeyWordOf(sym, e.key.keysym.mod)) {
-      Keys.push_back(key);
-    }
-    InputArrived = true;
-    break;
-  }
+  case SDL_KEYDOWN:
+  case SDL_KEYUP: Key(e.key); break;
   case SDL_TEXTINPUT:
+    // A watched key types nothing (Space as a straight key).
+    if (std::exchange(DropText, false)) break;
     for (char c : Utf8ToCp437(e.text.text))
       if (static_cast<uint8_t>(c) >= 32) Keys.push_back(static_cast<uint8_t>(c));
     InputArrived = true;
@@ -406,21 +414,71 @@ void NSdlPlatform::Handle(const SDL_Event &e) {
     InputArrived = true;
     break;
   case SDL_MOUSEBUTTONDOWN:
-  case SDL_MOUSEBUTTONUP: {
-    if (!Window) break;
-    uint8_t bit = e.button.button == SDL_BUTTON_LEFT     ? PlatLeftButton
-                  : e.button.button == SDL_BUTTON_RIGHT  ? PlatRightButton
-                  : e.button.button == SDL_BUTTON_MIDDLE ? PlatMiddleButton
-                                                         : 0;
-    Held = e.type == SDL_MOUSEBUTTONDOWN ? Held | bit : Held & ~bit;
-    ToScreen(e.button.x, e.button.y, sx, sy);
-    Mouse.Move(sx, sy);
-    Mouse.SetButtons(Held);
-    InputArrived = true;
-    break;
-  }
+  case SDL_MOUSEBUTTONUP: Button(e.button); break;
   default: break;
   }
+}
+
+// The time of a key or button event: the X server's own, when SDL passed on the
+// server's event it comes of; else now. (SDL's own stamp is no earlier: it is the
+// moment, in whole milliseconds, at which the loop's poll took the event in, and
+// the event is handled within that poll.)
+uint64_t NSdlPlatform::EventMicros(int kind, int button) {
+  const uint64_t now = Micros();
+  const NX11Input in = std::exchange(ServerInput, {});
+  if (in.Kind != kind || in.Button != button) return now;
+  return ServerClock.Stamp(in.Time, now);
+}
+
+void NSdlPlatform::Key(const SDL_KeyboardEvent &key) {
+  const bool down = key.type == SDL_KEYDOWN;
+  const uint64_t at = EventMicros(down ? NX11Input::KeyDown : NX11Input::KeyUp);
+  // SDL's scancodes are the keys' USB HID usages.
+  if (ContactKey(static_cast<uint16_t>(key.keysym.scancode), down, at)) {
+    DropText = down;
+    InputArrived = true;
+    return;
+  }
+  if (!down) return;
+  DropText = false;
+  const SDL_Keycode sym = key.keysym.sym;
+  const uint16_t mod = key.keysym.mod & ~ContactMods;
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if (Window && (sym == SDLK_F11 || (enter && (mod & KMOD_ALT)))) {
+    if (!key.repeat) ToggleFullscreen();
+  } else if (uint16_t word = KeyWordOf(sym, mod)) {
+    Keys.push_back(word);
+  }
+  InputArrived = true;
+}
+
+void NSdlPlatform::Button(const SDL_MouseButtonEvent &button) {
+  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  const uint64_t at =
+      EventMicros(down ? NX11Input::ButtonDown : NX11Input::ButtonUp, button.button);
+  if (!Window) return;
+  const uint8_t bit = button.button == SDL_BUTTON_LEFT     ? PlatLeftButton
+                      : button.button == SDL_BUTTON_RIGHT  ? PlatRightButton
+                      : button.button == SDL_BUTTON_MIDDLE ? PlatMiddleButton
+                                                           : 0;
+  int sx, sy;
+  ToScreen(button.x, button.y, sx, sy);
+  Mouse.Move(sx, sy);
+  if (!ContactButton(bit, down, sx, sy, at)) {
+    Held = down ? Held | bit : Held & ~bit;
+    Mouse.SetButtons(Held);
+  }
+  InputArrived = true;
+}
+
+void NSdlPlatform::WatchContacts(const NKeyContacts &contacts) {
+  // The modifiers of the usages from Left Ctrl (224) to Right GUI (231).
+  constexpr uint16_t mods[8] = {KMOD_LCTRL, KMOD_LSHIFT, KMOD_LALT, KMOD_LGUI,
+                                KMOD_RCTRL, KMOD_RSHIFT, KMOD_RALT, KMOD_RGUI};
+  ContactMods = 0;
+  for (uint16_t hid : contacts.Keys)
+    if (hid >= HidLeftCtrl && hid < HidLeftCtrl + 8) ContactMods |= mods[hid - HidLeftCtrl];
+  NPolledPlatform::WatchContacts(contacts);
 }
 
 void NSdlPlatform::Pump() {

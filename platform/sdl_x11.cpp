@@ -85,6 +85,29 @@ bool X11WindowLost(const SDL_Event *event) {
   return Lost;
 }
 
+NX11Input X11InputOf(const SDL_Event &event) {
+  NX11Input in;
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return in;
+  const XEvent &x = event.syswm.msg->msg.x11.event;
+  switch (x.type) {
+  case KeyPress:
+  case KeyRelease:
+    in.Kind = x.type == KeyPress ? NX11Input::KeyDown : NX11Input::KeyUp;
+    in.Time = static_cast<uint32_t>(x.xkey.time);
+    break;
+  case ButtonPress:
+  case ButtonRelease:
+    // Buttons 4 to 7 are the wheel's; 8 and 9 SDL's X1 and X2.
+    if (x.xbutton.button >= 4 && x.xbutton.button <= 7) break;
+    in.Kind = x.type == ButtonPress ? NX11Input::ButtonDown : NX11Input::ButtonUp;
+    in.Button = static_cast<int>(x.xbutton.button > 7 ? x.xbutton.button - 4 : x.xbutton.button);
+    in.Time = static_cast<uint32_t>(x.xbutton.time);
+    break;
+  default: break;
+  }
+  return in;
+}
+
 bool X11WithoutWindowManager() {
   if (!WatchedDisplay) return false;
   // A window manager following the common conventions names its check window here.

@@ -24,6 +24,15 @@ bool X11WindowLost(const SDL_Event *event = nullptr);
 // Waits until the X server has answered every request made so far, so that the errors
 // of a lost window's destruction reach the handler that ignores them.
 void SettleX11();
+// The X server's own time of a key or button event, which SDL passes on (as the
+// window system's event) just before the key or button event it makes of it.
+struct NX11Input {
+  enum { NoInput, KeyDown, KeyUp, ButtonDown, ButtonUp } Kind = NoInput;
+  int Button = 0;    // SDL's number of the button (SDL_BUTTON_LEFT ...)
+  uint32_t Time = 0; // the server's milliseconds
+};
+// The input event behind a window system's event; NoInput for any other.
+NX11Input X11InputOf(const SDL_Event &event);
 // True on an X server without a window manager, which alone could make a window
 // fullscreen: there the window is resized to cover the screen itself.
 bool X11WithoutWindowManager();

@@ -19,7 +19,7 @@ fi
 build=$1
 shift
 
-packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrender-dev zlib1g-dev libgtest-dev xvfb xdotool dpkg-dev file
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrender-dev libxtst-dev zlib1g-dev libgtest-dev xvfb xdotool dpkg-dev file
   desktop-file-utils appstream lintian pulseaudio pulseaudio-utils imagemagick gettext)
 $web && packages=(cmake g++ make zlib1g-dev gettext emscripten chromium)
 $fuzz && packages=(cmake make pkg-config clang libclang-rt-14-dev libsdl2-dev libx11-dev libxrender-dev zlib1g-dev gettext)

@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+// After the test framework: Xlib's macros (None, Bool), which it brings, would
+// clash with it.
+#include <SDL_syswm.h>
 
 #include "support/temp_dir.h"
 
@@ -47,6 +50,14 @@ struct NSdlFixture : ::testing::Test {
     SDL_Event e = {};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    Push(e);
+  }
+  static void PushScancode(bool down, SDL_Scancode code, Uint16 mod = 0) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     e.key.keysym.mod = mod;
     Push(e);
   }
@@ -263,6 +274,113 @@ TEST_F(NSdlFixture, MouseGivesScreenPixelsAndLosesNoClick) {
   P->SetMousePosition(40, 30);
   s = Mouse();
   EXPECT_EQ((std::pair{s.X, s.Y}), (std::pair{int16_t(40), int16_t(30)}));
+}
+
+std::vector<NContactChange> TakeContacts(NPlatform &p) {
+  std::vector<NContactChange> all;
+  for (NContactChange c; p.TakeContact(c);) all.push_back(c);
+  return all;
+}
+
+TEST_F(NSdlFixture, WatchedKeysAndButtonsComeAsContactsOnly) {
+  CreateWithScreen();
+  NKeyContacts contacts;
+  contacts.Keys = {HidSpace, HidLeftCtrl};
+  contacts.Buttons = {0, PlatRightButton};
+  P->WatchContacts(contacts);
+  const uint64_t before = P->NowMicros();
+  PushScancode(true, SDL_SCANCODE_SPACE);
+  PushText(" ");                          // the watched key's text
+  PushScancode(true, SDL_SCANCODE_SPACE); // held: the key repeats
+  PushText(" ");
+  PushScancode(true, SDL_SCANCODE_LCTRL);
+  PushScancode(true, SDL_SCANCODE_E, KMOD_LCTRL); // no Ctrl+E with the paddle held
+  PushScancode(false, SDL_SCANCODE_SPACE);
+  PushScancode(false, SDL_SCANCODE_LCTRL);
+  PushScancode(true, SDL_SCANCODE_RCTRL); // not watched: still Ctrl
+  PushScancode(true, SDL_SCANCODE_Q, KMOD_RCTRL);
+  PushScancode(true, SDL_SCANCODE_A);
+  PushText("a");
+  EXPECT_EQ(Keys(), (std::vector<uint16_t>{kbCtrlQ, 'a'}));
+  PushButton(true, SDL_BUTTON_RIGHT, 20, 20);
+  PushButton(true, SDL_BUTTON_LEFT, 40, 40); // not watched: the mouse's
+  PushButton(false, SDL_BUTTON_RIGHT, 40, 40);
+  NMouseSample m = Mouse();
+  EXPECT_EQ((std::tuple{m.X, m.Y, m.Buttons}), (std::tuple{int16_t(20), int16_t(20), uint8_t(1)}));
+  EXPECT_FALSE(P->PollKey());
+  const uint64_t after = P->NowMicros();
+
+  const std::vector<NContactChange> got = TakeContacts(*P);
+  const std::vector<std::pair<int, bool>> expected = {{0, true},  {1, true}, {0, false},
+                                                      {1, false}, {1, true}, {1, false}};
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ((std::pair<int, bool>{got[i].Contact, got[i].Closed}), expected[i]) << i;
+    EXPECT_GE(got[i].Micros, i ? got[i - 1].Micros : before) << i;
+    EXPECT_LE(got[i].Micros, after) << i;
+  }
+  // The watch ended: Space types again.
+  P->WatchContacts({});
+  PushScancode(true, SDL_SCANCODE_SPACE);
+  PushText(" ");
+  EXPECT_EQ(Keys(), (std::vector<uint16_t>{' '}));
+  EXPECT_TRUE(TakeContacts(*P).empty());
+}
+
+// The X server's own time of a key or button event, passed on by SDL just before
+// the event it makes of it, stamps the contact's change: the loop that takes the
+// event late does not make the edge late.
+TEST_F(NSdlFixture, AnEdgeIsStampedWithTheServersTimeOfItsEvent) {
+  CreateWithScreen();
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  NKeyContacts contacts;
+  contacts.Keys = {HidLeftCtrl, 0};
+  contacts.Buttons = {0, PlatRightButton};
+  P->WatchContacts(contacts);
+  // The program's clock against the monotonic one, on which the server stamps.
+  const auto monotonic = [] {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  const int64_t offset = static_cast<int64_t>(P->NowMicros()) - monotonic();
+  std::this_thread::sleep_for(std::chrono::milliseconds(40)); // the platform's clock began
+  const int64_t serverMs = monotonic() / 1000 - 30;           // 30 ms ago
+  SDL_SysWMmsg messages[4] = {};
+  const auto serverEvent = [&](int i, int type, unsigned button, int64_t ms) {
+    SDL_VERSION(&messages[i].version);
+    messages[i].subsystem = SDL_SYSWM_X11;
+    XEvent &x = messages[i].msg.x11.event;
+    x.type = type;
+    if (type == KeyPress || type == KeyRelease)
+      x.xkey.time = static_cast<Time>(ms);
+    else {
+      x.xbutton.time = static_cast<Time>(ms);
+      x.xbutton.button = button;
+    }
+    SDL_Event e = {};
+    e.type = SDL_SYSWMEVENT;
+    e.syswm.msg = &messages[i];
+    Push(e);
+  };
+  serverEvent(0, KeyPress, 0, serverMs);
+  PushScancode(true, SDL_SCANCODE_LCTRL);
+  serverEvent(1, KeyRelease, 0, serverMs + 10);
+  PushScancode(false, SDL_SCANCODE_LCTRL);
+  serverEvent(2, ButtonPress, 3, serverMs + 20); // button 3: the right one
+  PushButton(true, SDL_BUTTON_RIGHT, 20, 20);
+  serverEvent(3, ButtonPress, 1, serverMs + 25); // the left button's event ...
+  PushButton(false, SDL_BUTTON_RIGHT, 20, 20);   // ... is not this release's
+  const int64_t now = static_cast<int64_t>(P->NowMicros());
+  const std::vector<NContactChange> got = TakeContacts(*P);
+  ASSERT_EQ(got.size(), 4u);
+  for (int i = 0; i < 3; ++i) { // the middle of the server's millisecond
+    const int64_t expected = (serverMs + 10 * i) * 1000 + offset + 500;
+    EXPECT_NEAR(static_cast<double>(got[i].Micros), static_cast<double>(expected), 50) << i;
+  }
+  EXPECT_GE(static_cast<int64_t>(got[3].Micros), now - 1000); // when it was taken
+  EXPECT_EQ(got[3].Contact, 1);
+  EXPECT_FALSE(got[3].Closed);
 }
 
 TEST_F(NSdlFixture, ClosingTheWindowRequestsQuit) {

@@ -10,6 +10,10 @@
 // After the test framework: Xlib's macros (None, Bool) would clash with it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#ifdef ZIRPEL_HAVE_XTEST
+#include <X11/extensions/XTest.h>
+#endif
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -224,5 +228,55 @@ TEST_F(NX11Fixture, AWindowOfEighteenTimesTheFrameIsExactToo) {
   }
   XDestroyImage(image);
 }
+
+#ifdef ZIRPEL_HAVE_XTEST
+// The learner's key pressed and released through the server (XTest, as a device
+// would), while the program's loop is busy for 30 ms before it looks: each edge
+// is stamped with the server's time of it, within the millisecond the server
+// took it in, not with the moment the loop came round to it.
+TEST_F(NX11Fixture, TheKeysEdgesCarryTheServersTimeThoughTheLoopTakesThemLate) {
+  Open();
+  if (IsSkipped() || HasFatalFailure()) return;
+  NKeyContacts contacts;
+  contacts.Keys = {HidSpace, 0};
+  contacts.Buttons = {0, PlatLeftButton};
+  P->WatchContacts(contacts);
+  Display *injector = XOpenDisplay(Server.Name.c_str());
+  ASSERT_NE(injector, nullptr);
+  int event, error, major, minor;
+  if (!XTestQueryExtension(injector, &event, &error, &major, &minor)) {
+    XCloseDisplay(injector);
+    GTEST_SKIP() << "no XTest";
+  }
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(Window, &wx, &wy);
+  XTestFakeMotionEvent(injector, DefaultScreen(injector), wx + 100, wy + 100, 0);
+  XSync(injector, False);
+  Settle();
+  const KeyCode space = XKeysymToKeycode(injector, XK_space);
+  for (int i = 0; i < 8; ++i) {
+    const bool down = i % 2 == 0, key = i < 4;
+    SCOPED_TRACE(testing::Message() << (key ? "key " : "button ") << (down ? "down" : "up"));
+    const uint64_t before = P->NowMicros();
+    if (key)
+      XTestFakeKeyEvent(injector, space, down, 0);
+    else
+      XTestFakeButtonEvent(injector, 1, down, 0);
+    XSync(injector, False); // the server has taken the edge in
+    const uint64_t after = P->NowMicros();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    NContactChange c;
+    for (int wait = 0; wait < 200 && !P->TakeContact(c); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(c.Contact, key ? 0 : 1);
+    EXPECT_EQ(c.Closed, down);
+    EXPECT_GT(c.Micros + 1000, before);
+    EXPECT_LE(c.Micros, after + 500);
+  }
+  // Space reached the program as no key.
+  EXPECT_EQ(P->PollKey(), 0);
+  XCloseDisplay(injector);
+}
+#endif
 
 } // namespace
