@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-find app course engine gfx gui platform stats support training web -name '*.cpp' -o -name '*.h' |
+find app course engine gfx gui platform sending stats support training web -name '*.cpp' -o -name '*.h' |
   LC_ALL=C sort >"$1.files"
 # The texts hold "\r" line breaks, as the screen's text blocks take them.
 xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr:1 --keyword=TrIn:1c,2 \

@@ -26,6 +26,8 @@
 #include "gui/msgbox.h"
 #include "gui/notebook.h"
 #include "gui/toolkit.h"
+#include "gui/window.h"
+#include "sending/timingreport.h"
 #include "stats/sidefile.h"
 #include "stats/statistics.h"
 #include "support/catalogue.h"
@@ -374,6 +376,17 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
   Show(settings, "settings with the extensions", settings->Notebook);
   Show(NewMemoryTraining(), "memory training with the extensions");
   Show(new NRunSummaryWindow({32767, 32767, 259'990'000, "\x82$?", "\x84\x94\x81"}), "run summary");
+  // The timing report after a sending run: slow, with four-digit lengths and
+  // deviations of three digits and a sign; and after a run that sent nothing.
+  using K = NElementKind;
+  const std::vector<NElement> slow = {
+      {K::Dot, 100'000}, {K::ElementGap, 380'000}, {K::Dash, 1'000'000}, {K::CharGap, 300'000},
+      {K::Dot, 200'000}, {K::WordGap, 3'400'000},  {K::Dash, 640'000},   {K::ElementGap, 400'000}};
+  for (const auto &elements : {slow, std::vector<NElement>{}}) {
+    auto *window = new NWindow(MakeRect(8, 30, 311, 170), "");
+    window->Insert(new NTimingReport(MakeRect(4, 16, 299, 137), elements));
+    Show(window, "timing report");
+  }
   // The course at its last lesson, every character with the widest figures, the
   // most confused pairs; not yet and then mastered; its boxes and the introduction.
   GoToLesson(999);
