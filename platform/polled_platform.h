@@ -58,6 +58,10 @@ protected:
   // is a watched contact, which then reaches neither Keys nor Mouse.
   bool ContactKey(uint16_t hid, bool down, uint64_t micros);
   bool ContactButton(uint8_t bit, bool down, int x, int y, uint64_t micros);
+  // True while a mouse button is a watched contact.
+  bool ButtonWatched(uint8_t bit) const {
+    return bit && (Contacts.Buttons[0] == bit || Contacts.Buttons[1] == bit);
+  }
 
   std::deque<uint16_t> Keys; // waiting key words, taken one per PollKey
   NMouseQueue Mouse;

@@ -16,3 +16,8 @@
 // or Ctrl+Tab stay the browser's. 0 for every other key, which the browser then
 // keeps.
 uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta, bool shift = false);
+
+// USB HID usage of a browser key by its place on the keyboard (the DOM
+// KeyboardEvent.code, the same whatever the layout prints on it), as the
+// desktop names the learner's key; 0 for a code without one.
+uint16_t BrowserCodeUsage(std::string_view code);

@@ -92,9 +92,12 @@ public:
   void FillAudio(int count);
   // The page's context-menu request.
   void RightClick();
+  // A time of the program's clock on the page's.
+  double PageMs(uint64_t micros) const { return Start + micros / 1000.0; }
 
 private:
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent *e, void *self);
+  uint64_t EventMicros(double timestamp);
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *self);
   void Button(bool down, int button, bool ctrl);
   uint64_t Micros() const override;
@@ -139,12 +142,14 @@ NWebPlatform *Current = nullptr;
 void (*SaveHandler)(bool always) = nullptr;
 bool SaveRequested = false, SaveAlways = false;
 void (*ExtrasHandler)(bool on) = nullptr;
-int ExtrasAsked = -1; // the check box's state not yet handed on, -1: none
+int ExtrasAsked = -1;     // the check box's state not yet handed on, -1: none
+double ContactPageMs = 0; // of the contact change the page took last
 
 NWebPlatform::NWebPlatform() {
   Current = this;
   const char *doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
   emscripten_set_keydown_callback(doc, this, false, OnKey);
+  emscripten_set_keyup_callback(doc, this, false, OnKey);
   // Presses on the canvas; moves and releases anywhere, so that a drag that
   // leaves the canvas still ends.
   emscripten_set_mousedown_callback("#canvas", this, false, OnMouse);
@@ -155,6 +160,7 @@ NWebPlatform::NWebPlatform() {
 NWebPlatform::~NWebPlatform() {
   const char *doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
   emscripten_set_keydown_callback(doc, nullptr, false, nullptr);
+  emscripten_set_keyup_callback(doc, nullptr, false, nullptr);
   emscripten_set_mousedown_callback("#canvas", nullptr, false, nullptr);
   emscripten_set_mousemove_callback(doc, nullptr, false, nullptr);
   emscripten_set_mouseup_callback(doc, nullptr, false, nullptr);
@@ -194,8 +200,24 @@ void NWebPlatform::Arrived() {
   WakePage();
 }
 
-EM_BOOL NWebPlatform::OnKey(int, const EmscriptenKeyboardEvent *e, void *self) {
+// An input event's own time (event.timeStamp, on the clock of performance.now,
+// which the program's clock counts from Start) on the program's clock: before the
+// program's turn came, when the page was busy; never later than now.
+uint64_t NWebPlatform::EventMicros(double timestamp) {
+  const double micros = (timestamp - Start) * 1000;
+  return std::min(Micros(), static_cast<uint64_t>(std::max(0.0, micros)));
+}
+
+EM_BOOL NWebPlatform::OnKey(int type, const EmscriptenKeyboardEvent *e, void *self) {
   auto *p = static_cast<NWebPlatform *>(self);
+  // A watched key is the learner's: the browser does nothing with it (Space
+  // would scroll the page), the program sees it as no key.
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (p->Graphics && p->ContactKey(BrowserCodeUsage(e->code), down, p->EventMicros(e->timestamp))) {
+    p->Arrived();
+    return true;
+  }
+  if (!down) return false;
   uint16_t key = BrowserKeyWord(e->key, e->ctrlKey, e->altKey, e->metaKey, e->shiftKey);
   if (!key || !p->Graphics) return false; // the browser keeps the key
   p->Keys.push_back(key);
@@ -211,8 +233,17 @@ EM_BOOL NWebPlatform::OnMouse(int type, const EmscriptenMouseEvent *e, void *sel
   p->Mouse.Move(sx, sy);
   p->PointerX = sx;
   p->PointerY = sy;
-  if (type != EMSCRIPTEN_EVENT_MOUSEMOVE)
-    p->Button(type == EMSCRIPTEN_EVENT_MOUSEDOWN, e->button, e->ctrlKey);
+  if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    // A watched button is the learner's key: the button itself (no Ctrl+click as
+    // the right one), the program's mouse knows nothing of it.
+    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    const uint8_t bit = e->button == 0   ? PlatLeftButton
+                        : e->button == 2 ? PlatRightButton
+                        : e->button == 1 ? PlatMiddleButton
+                                         : 0;
+    if (!p->ContactButton(bit, down, sx, sy, p->EventMicros(e->timestamp)))
+      p->Button(down, e->button, e->ctrlKey);
+  }
   p->Arrived();
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN; // no text selection by dragging
 }
@@ -260,9 +291,10 @@ void NWebPlatform::Button(bool down, int button, bool ctrl) {
 // The browser's context-menu request: after a right press it is that press's
 // (nothing more to do); without one (the context-menu key, a long touch) it is
 // a right press whose release waits for the next press, as for a quick click.
+// While the right button is the learner's key, its menu requests are nothing.
 void NWebPlatform::RightClick() {
   constexpr double SamePressMs = 1000;
-  if (!Graphics || (Held & PlatRightButton) || RightHeldBack ||
+  if (!Graphics || ButtonWatched(PlatRightButton) || (Held & PlatRightButton) || RightHeldBack ||
       emscripten_get_now() - RightDownAt < SamePressMs)
     return;
   Button(true, 2, false);
@@ -411,6 +443,25 @@ EMSCRIPTEN_KEEPALIVE void zirpel_set_extras(int on) {
 }
 EMSCRIPTEN_KEEPALIVE void zirpel_right_click() {
   if (Current) Current->RightClick();
+}
+// The browser test's view of the learner's key, without the sending window: the
+// contacts to watch (keys by HID usage, mouse button bits; 0 none), and the
+// changes taken one at a time: -1 when none waits, else contact * 2 + closed,
+// with its time on the page's clock (performance.now) in zirpel_contact_time.
+EMSCRIPTEN_KEEPALIVE void zirpel_watch_contacts(int key0, int key1, int button0, int button1) {
+  NKeyContacts c;
+  c.Keys = {static_cast<uint16_t>(key0), static_cast<uint16_t>(key1)};
+  c.Buttons = {static_cast<uint8_t>(button0), static_cast<uint8_t>(button1)};
+  if (Current) Current->WatchContacts(c);
+}
+EMSCRIPTEN_KEEPALIVE int zirpel_take_contact() {
+  NContactChange c;
+  if (!Current || !Current->TakeContact(c)) return -1;
+  ContactPageMs = Current->PageMs(c.Micros);
+  return c.Contact * 2 + (c.Closed ? 1 : 0);
+}
+EMSCRIPTEN_KEEPALIVE double zirpel_contact_time() {
+  return ContactPageMs;
 }
 }
 

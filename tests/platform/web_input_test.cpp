@@ -1,6 +1,8 @@
 // Keys of the browser backend: the same key words as the desktop gives.
 #include "platform/web_input.h"
 
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -68,6 +70,58 @@ TEST(BrowserKeys, GiveTheDesktopsKeyWords) {
   EXPECT_EQ(BrowserKeyWord("Tab", N, N, N, Y), 15 * 256);
   EXPECT_EQ(BrowserKeyWord("F10", N, N, N, Y), 68 * 256);
   EXPECT_EQ(BrowserKeyWord("A", N, N, N, Y), 'A');
+}
+
+// The learner's key in the browser: the key's place (its code) as the USB HID
+// usage the desktop names it by.
+TEST(BrowserKeys, CodesGiveTheKeysUsbUsages) {
+  const struct {
+    std::string_view Code;
+    uint16_t Usage;
+  } cases[] = {
+      {"KeyA", 4},
+      {"KeyZ", 29},
+      {"Digit1", 30},
+      {"Digit9", 38},
+      {"Digit0", 39},
+      {"Enter", 40},
+      {"Escape", 41},
+      {"Space", 44},
+      {"Slash", 56},
+      {"F1", 58},
+      {"F12", 69},
+      {"F13", 104},
+      {"F24", 115},
+      {"ArrowUp", 82},
+      {"Numpad1", 89},
+      {"Numpad0", 98},
+      {"NumpadEnter", 88},
+      {"IntlBackslash", 100},
+      {"ControlLeft", 224},
+      {"ShiftLeft", 225},
+      {"AltLeft", 226},
+      {"ControlRight", 228},
+      {"AltRight", 230},
+      {"MetaRight", 231},
+      // No usage: unknown, malformed or out of range.
+      {"", 0},
+      {"Key", 0},
+      {"KeyAA", 0},
+      {"Keya", 0},
+      {"Digit", 0},
+      {"Digit10", 0},
+      {"F0", 0},
+      {"F25", 0},
+      {"Fn", 0},
+      {"Numpad", 0},
+      {"Unidentified", 0},
+      {"space", 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(BrowserCodeUsage(c.Code), c.Usage) << c.Code;
+  // They agree with the names platform.h gives the keys that paddles use.
+  EXPECT_EQ(BrowserCodeUsage("ControlLeft"), HidLeftCtrl);
+  EXPECT_EQ(BrowserCodeUsage("ControlRight"), HidRightCtrl);
+  EXPECT_EQ(BrowserCodeUsage("Space"), HidSpace);
 }
 
 } // namespace

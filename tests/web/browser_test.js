@@ -69,6 +69,66 @@ async function keyboard(t) {
   await t.waitFrame('desktop', true, 'closing the menu by Escape (and no second one from the request)');
 }
 
+// The learner's key in the browser: watched keys and a mouse button come as
+// contact changes stamped with their events' own times, even when the page was
+// busy as they came; the browser does nothing with them, and the right button's
+// menu request opens nothing while it is the key.
+async function learnersKey(t) {
+  await t.move(60, 40);
+  await sleep(100);
+  await t.snap('desktop');
+  // Space (contact 0), Left Ctrl and the right button (contact 1).
+  await t.page.evaluate('Module._zirpel_watch_contacts(44, 224, 0, 2)');
+  await t.page.evaluate(`(() => {
+    __t.inputs = [];
+    for (const type of ['keydown', 'keyup', 'mousedown', 'mouseup'])
+      window.addEventListener(type, e => __t.inputs.push({ type, code: e.code, button: e.button,
+        at: e.timeStamp, handled: performance.now(), kept: e.defaultPrevented }));
+    __t.contacts = () => {
+      const all = [];
+      for (let c; (c = Module._zirpel_take_contact()) >= 0;)
+        all.push({ contact: c >> 1, closed: (c & 1) === 1, at: Module._zirpel_contact_time() });
+      return all;
+    };
+  })()`);
+  const down = (code, key, text) => t.page.send('Input.dispatchKeyEvent',
+    { type: text ? 'keyDown' : 'rawKeyDown', key, code, text });
+  const up = (code, key) => t.page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
+  const busy = ms => t.page.send('Runtime.evaluate',
+    { expression: `{ const end = performance.now() + ${ms}; while (performance.now() < end); }` });
+  await down('Space', ' ', ' ');
+  await sleep(30);
+  await up('Space', ' ');
+  // The page busy for 60 ms while Left Ctrl goes down: the event waits for it.
+  const held = busy(60);
+  await sleep(10);
+  await down('ControlLeft', 'Control');
+  await held;
+  await sleep(30);
+  await up('ControlLeft', 'Control');
+  await t.press(60, 40, 'right');
+  await sleep(30);
+  await t.release(60, 40, 'right');
+  await sleep(100);
+  const inputs = await t.page.evaluate('__t.inputs');
+  const contacts = await t.page.evaluate('__t.contacts()');
+  const expected = [[0, true], [0, false], [1, true], [1, false], [1, true], [1, false]];
+  check(contacts.length === expected.length &&
+        contacts.every((c, i) => c.contact === expected[i][0] && c.closed === expected[i][1]),
+        'the keys and the button come as the contacts\' changes: ' + JSON.stringify(contacts));
+  contacts.forEach((c, i) => {
+    const input = inputs[i];
+    check(Math.abs(c.at - input.at) < 0.01, `change ${i} is stamped with its event's time: ` +
+          `${c.at.toFixed(3)} ms against ${input.at.toFixed(3)} ms`);
+    check(input.type.startsWith('mouse') || input.kept, `the browser does nothing with ${input.code}`);
+  });
+  const late = inputs[2].handled - inputs[2].at;
+  check(late > 20, 'the busy page took Left Ctrl ' + late.toFixed(1) + ' ms after its event');
+  console.log(`  busy page: Left Ctrl handled ${late.toFixed(1)} ms after its event, stamped with the event's time`);
+  check((await t.diff('desktop')).count === 0, "the right button opened no menu while it is the key");
+  await t.page.evaluate('Module._zirpel_watch_contacts(0, 0, 0, 0)');
+}
+
 async function menuAndInfo(t) {
   await t.move(60, 40);
   await sleep(100);
@@ -480,6 +540,7 @@ async function main() {
       ['start', () => t.open(url).then(() => startAndLook(t, true))],
       ['menu and Info', () => menuAndInfo(t)],
       ['keys', () => keyboard(t)],
+      ['the learner\'s key', () => learnersKey(t)],
       ['settings and Test', () => keying(t)],
       ['training run', () => trainingRun(t)],
       ['kept in the browser', () => keeping(t, url, downloads)],
