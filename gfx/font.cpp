@@ -123,8 +123,16 @@ const char *FindLineEnd(const char *p, int16_t width, uint16_t font) {
   const char *i = p;
   for (;;) {
     const char c = *i;
-    if (const uint8_t *g = FindGlyph(font, uint8_t(c))) budget -= GlyphWidth(g) + 1;
-    if (c == ' ' || (c == '-' && budget >= 0)) {
+    const uint8_t *g = FindGlyph(font, uint8_t(c));
+    if (g) budget -= GlyphWidth(g) + 1;
+    if (c == ' ') {
+      // A run of blanks in one step (a text of millions of them is one line).
+      const int blank = g ? GlyphWidth(g) + 1 : 0;
+      while (*++i == ' ') budget -= blank;
+      lastBreak = i;
+      continue;
+    }
+    if (c == '-' && budget >= 0) {
       lastBreak = ++i;
       continue;
     }

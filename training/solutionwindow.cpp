@@ -141,6 +141,9 @@ void NSolutionWindow::Draw() {
     if (y > bottom) break;
     const char *p = text + LineStarts[line];
     const char *end = FindLineEnd(p, IndexWidth, font);
+    // The blanks a line ends with show nothing; a text of millions of them (a file
+    // of empty sections) is one line.
+    while (end > p && end[-1] == ' ') --end;
     if (!Checked) {
       DrawChars(5, int16_t(y), p, end, font, 0);
       continue;

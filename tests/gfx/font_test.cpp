@@ -111,6 +111,13 @@ TEST_F(FontTest, LinesBreakAfterBlanksAndFittingHyphens) {
   EXPECT_EQ(Lines("abc   d", 17, Font), (NLines{"abc   ", "d"}));
   EXPECT_EQ(Lines("aaaa aaaa aaaa", 51, Font), (NLines{"aaaa aaaa ", "aaaa"}));
   EXPECT_EQ(Lines("aaaa aaaa aaaa", 50, Font), (NLines{"aaaa ", "aaaa ", "aaaa"}));
+  // A run of blanks, however long, stays on its line, up to what follows it.
+  const std::string blanks(100000, ' ');
+  EXPECT_EQ(Lines(("ab" + blanks + "c").c_str(), 20, Font), (NLines{"ab" + blanks, "c"}));
+  EXPECT_EQ(Lines(("a" + blanks + "\rb").c_str(), 20, Font), (NLines{"a" + blanks, "b"}));
+  EXPECT_EQ(Lines(blanks.c_str(), 20, Font), (NLines{blanks}));
+  EXPECT_EQ(Lines("  a b", 100, Font), (NLines{"  a b"}));
+  EXPECT_EQ(Lines("a  -b", 11, Font), (NLines{"a  ", "-b"}));
 }
 
 TEST_F(FontTest, LineEndsAndEmptyLines) {
