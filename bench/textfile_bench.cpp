@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,18 +38,20 @@ struct NCase {
   int Picks; // 0: every section once
 };
 
+// What "Start" does before the keyer takes the first character, step by step as the
+// window does it; then the rest of the text as "Abbruch" at once would need it.
 void RunCase(const NCase &c) {
   std::string text, sent;
-  NSections sections;
   NTextRead read = NTextRead::Missing;
   const double load = Millis([&] { read = ReadTextFile(c.File, text); });
-  double cut = 0, build = 0;
+  double cut = 0, order = 0, first = 0, rest = 0;
   if (c.Sections) {
-    cut = Millis([&] {
-      sections = CutSections(text, true, false, true);
-      text = {};
-    });
-    build = Millis([&] { sent = SectionRunText(std::move(sections), c.Picks); });
+    NSections sections;
+    cut = Millis([&] { sections = CutSections(std::move(text), true, false, c.Picks >= 0); });
+    std::optional<NSectionRun> run;
+    order = Millis([&] { run.emplace(std::move(sections), std::max(c.Picks, 0)); });
+    first = Millis([&] { run->Reach(SectionRunAhead); });
+    rest = Millis([&] { sent = run->Finish(); });
   } else {
     sent = std::move(text);
   }
@@ -61,25 +64,38 @@ void RunCase(const NCase &c) {
   getrusage(RUSAGE_SELF, &usage);
   const double size = double(std::filesystem::file_size(c.File));
   const double peak = double(usage.ru_maxrss) * 1024;
-  std::printf("%-34s %s  start %6.1f ms (read %5.1f, cut %5.1f, text %5.1f)  solution %5.1f ms"
-              "  peak %5.0f MB = %.1f x the file\n",
-              c.Name, read == NTextRead::Read ? "read   " : "refused", load + cut + build, load,
-              cut, build, check, peak / 1e6, peak / size);
+  std::printf("%-32s %s start %6.1f ms (read %5.1f, cut %5.1f, order %5.1f, first %4.1f)"
+              "  rest %5.1f ms  solution %5.1f ms  peak %4.0f MB = %.1f x\n",
+              c.Name, read == NTextRead::Read ? "read   " : "refused", load + cut + order + first,
+              load, cut, order, first, rest, check, peak / 1e6, peak / size);
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  // A word given: only the cases whose name holds it.
+  const std::string only = argc > 1 ? argv[1] : "";
   NBenchScreen screen;
 
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("zirpel-textfile-bench-" + std::to_string(getpid()));
   std::filesystem::create_directory(dir);
-  const std::string words = (dir / "words.txt").string();
-  const std::string letters = (dir / "letters.txt").string();
-  const std::string huge = (dir / "huge.txt").string();
-  {
-    // Words and lines of a German text, in UTF-8, up to the bound.
+  // Each file made and let go here, so that no case's peak holds it.
+  const auto file = [&](const char *name, const std::function<std::string()> &make) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << make();
+    return path;
+  };
+  // A piece repeated as often as it fits into the bound.
+  const auto repeated = [](const std::string &piece) {
+    return [piece] {
+      std::string s;
+      while (s.size() + piece.size() <= MaxTextFileBytes) s += piece;
+      return s;
+    };
+  };
+  // Words and lines of a German text, in UTF-8, up to the bound.
+  const std::string words = file("words.txt", [] {
     const char *pool[] = {"der ",
                           "Zeichen ",
                           "\xC3\xBC"
@@ -91,23 +107,33 @@ int main() {
                           "Gruppe\n"};
     std::string s;
     for (size_t i = 0; s.size() + 10 < MaxTextFileBytes; ++i) s += pool[i * 7 % 8];
-    std::ofstream(words, std::ios::binary) << s;
-    // The most sections the bound allows: single letters between blanks.
-    std::string a;
-    for (size_t i = 0; i + 2 <= MaxTextFileBytes; i += 2) a += "a ";
-    std::ofstream(letters, std::ios::binary) << a;
-    std::ofstream(huge, std::ios::binary).close();
-    std::filesystem::resize_file(huge, uintmax_t(1) << 30);
-  }
+    return s;
+  });
+  // Shapes at the bound: single letters between blanks (the most sections with
+  // characters), empty lines (the most sections), lines of two letters, and one
+  // section of the whole file.
+  const std::string letters = file("letters.txt", repeated("a "));
+  const std::string empty = file("empty.txt", repeated("\n"));
+  const std::string lines = file("lines.txt", repeated("ab\n"));
+  const std::string one = file("one.txt", repeated("e"));
+  const std::string huge = file("huge.txt", [] { return std::string(); });
+  std::filesystem::resize_file(huge, uintmax_t(1) << 30);
   std::printf("largest text file taken: %u bytes\n", MaxTextFileBytes);
+  // Sections are cut at line ends, and at blanks unless the picks are negative.
   const NCase cases[] = {
       {"whole text, words", words, false, 0},
-      {"sections at blanks, words", words, true, 0},
-      {"sections at blanks, letters", letters, true, 0},
-      {"1000 picks of sections, letters", letters, true, 1000},
+      {"sections, words", words, true, 0},
+      {"sections, letters", letters, true, 0},
+      {"sections, empty lines", empty, true, 0},
+      {"sections, lines of two letters", lines, true, -1},
+      {"one section of the whole file", one, true, 0},
+      {"1000 picks, letters", letters, true, 1000},
+      {"1000 picks, words", words, true, 1000},
+      {"1000 picks, one section", one, true, 1000},
       {"1 GB file", huge, false, 0},
   };
   for (const NCase &c : cases) {
+    if (std::string(c.Name).find(only) == std::string::npos) continue;
     std::fflush(stdout);
     if (const pid_t child = fork(); child == 0) {
       RunCase(c);

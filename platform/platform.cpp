@@ -205,27 +205,37 @@ size_t DecodeUtf8(std::string_view utf8, size_t i, char32_t &c) {
 
 NPlatformTexts PlatformTexts;
 
-std::string Utf8ToCp437(std::string_view utf8, int replacement) {
-  std::string out;
-  out.reserve(utf8.size()); // never longer than the bytes
-  size_t i = 0;
+namespace {
+// Utf8ToCp437 into out, which may be utf8's own first byte: the CP437 form is never
+// longer, so nothing is written ahead of what is still to be read. Returns its length.
+size_t Utf8ToCp437Into(std::string_view utf8, char *out, int replacement) {
+  size_t i = 0, length = 0;
   while (i < utf8.size()) {
     // A run of ASCII, the bulk of a text, as it is.
     const size_t ascii = i;
     while (i < utf8.size() && static_cast<uint8_t>(utf8[i]) < 0x80) ++i;
-    out.append(utf8.substr(ascii, i - ascii));
+    if (out + length != utf8.data() + ascii)
+      std::memmove(out + length, utf8.data() + ascii, i - ascii);
+    length += i - ascii;
     if (i == utf8.size()) break;
     char32_t c = 0;
-    size_t length = DecodeUtf8(utf8, i, c);
-    if (length == 0) {
+    size_t bytes = DecodeUtf8(utf8, i, c);
+    if (bytes == 0) {
       ++i; // a malformed lead byte is skipped alone
       continue;
     }
-    i += length;
+    i += bytes;
     int cp = UnicodeToCp437(c);
     if (cp < 0) cp = replacement;
-    if (cp >= 0) out.push_back(static_cast<char>(cp));
+    if (cp >= 0) out[length++] = static_cast<char>(cp);
   }
+  return length;
+}
+} // namespace
+
+std::string Utf8ToCp437(std::string_view utf8, int replacement) {
+  std::string out(utf8);
+  out.resize(Utf8ToCp437Into(out, out.data(), replacement));
   return out;
 }
 
@@ -243,8 +253,14 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+void ExternalToCp437InPlace(std::string &bytes, int replacement) {
+  if (IsValidUtf8(bytes)) bytes.resize(Utf8ToCp437Into(bytes, bytes.data(), replacement));
+}
+
 std::string ExternalToCp437(std::string_view bytes, int replacement) {
-  return IsValidUtf8(bytes) ? Utf8ToCp437(bytes, replacement) : std::string(bytes);
+  std::string text(bytes);
+  ExternalToCp437InPlace(text, replacement);
+  return text;
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {

@@ -324,3 +324,5 @@ bool IsValidUtf8(std::string_view bytes);
 // UTF-8 is converted (replacement as in Utf8ToCp437), anything else is taken as
 // CP437 already, byte for byte, as written under DOS.
 std::string ExternalToCp437(std::string_view bytes, int replacement = -1);
+// The same in the bytes' own memory (a text file of megabytes is not copied).
+void ExternalToCp437InPlace(std::string &bytes, int replacement = -1);

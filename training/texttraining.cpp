@@ -20,10 +20,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -87,8 +89,8 @@ std::array<bool, 256> SoundableChars() {
 
 } // namespace
 
-std::string TextFileContents(const std::string &bytes) {
-  std::string text = ExternalToCp437(bytes);
+std::string TextFileContents(std::string text) {
+  ExternalToCp437InPlace(text);
   // In place: whether a line feed follows a carriage return is judged by the
   // character as it was.
   char before = '\0';
@@ -105,60 +107,123 @@ NTextRead ReadTextFile(const std::string &name, std::string &text) {
   if (path.empty()) return NTextRead::Missing;
   std::string bytes;
   const NTextRead read = ReadRegularFile(path, bytes);
-  if (read == NTextRead::Read) text = TextFileContents(bytes);
+  if (read == NTextRead::Read) text = TextFileContents(std::move(bytes));
   return read;
 }
 
-NSections CutSections(std::string_view text, bool ret, bool semicolon, bool space) {
+NSections CutSections(std::string text, bool ret, bool semicolon, bool space) {
   static const std::array<bool, 256> kept = SoundableChars();
-  // Twice through the text: first the sizes, then the sections into room made for
-  // them (so that nothing grows by doubling).
-  NSections sections;
-  for (bool fill : {false, true}) {
-    uint32_t chars = 0, sectionStart = 0;
-    size_t count = 0;
-    auto end = [&] {
-      if (fill) sections.Spans[count] = {sectionStart, chars - sectionStart};
-      ++count;
-      sectionStart = chars;
-    };
-    for (char ch : text) {
-      if ((ch == '\r' && ret) || (ch == ';' && semicolon) ||
-          (ch == ' ' && space && chars != sectionStart)) {
-        end();
-      } else if (kept[uint8_t(ch)]) {
-        if (fill) sections.Chars[chars] = ch;
-        ++chars;
-      }
+  enum : uint8_t { Dropped, Kept, Ends, EndsBegun };
+  std::array<uint8_t, 256> kind;
+  for (size_t c = 0; c < kind.size(); ++c) kind[c] = kept[c] ? Kept : Dropped;
+  // At most one section per separator and one after the last: room reserved for
+  // them is only taken up as far as they come.
+  size_t most = 1;
+  for (auto [on, separator, ends] : {std::tuple{ret, '\r', Ends}, std::tuple{semicolon, ';', Ends},
+                                     std::tuple{space, ' ', EndsBegun}})
+    if (on) {
+      kind[uint8_t(separator)] = ends;
+      most += size_t(std::count(text.begin(), text.end(), separator));
     }
-    if (chars != sectionStart) end();
-    if (!fill) {
-      sections.Chars.resize(chars);
-      sections.Spans.resize(count);
+  NSections sections;
+  sections.Starts.resize(most);
+  // The sections are written over the text as it is read: each takes no more room
+  // than it had, its separator turned into the NUL that ends it.
+  char *const chars = text.data();
+  uint32_t *const starts = sections.Starts.data();
+  size_t length = 0, count = 0, sectionStart = 0;
+  for (const char ch : text) {
+    const uint8_t k = kind[uint8_t(ch)];
+    if (k == Kept || (k == EndsBegun && length == sectionStart)) {
+      chars[length++] = ch;
+    } else if (k != Dropped) {
+      chars[length++] = '\0';
+      starts[count++] = uint32_t(sectionStart);
+      sectionStart = length;
     }
   }
+  if (length != sectionStart) {
+    // The rest's NUL: in the room a dropped character left, or one more.
+    text.resize(length);
+    text.push_back('\0');
+    sections.Starts[count++] = uint32_t(sectionStart);
+  } else {
+    text.resize(length);
+  }
+  sections.Starts.resize(count);
+  sections.Chars = std::move(text);
   return sections;
 }
 
-std::string SectionRunText(NSections sections, int picks) {
-  const size_t n = sections.Count();
-  std::string text;
+namespace {
+
+// How many steps ahead the place a step reads is asked from memory: millions of
+// sections lie far beyond the caches, and each step reads one at random.
+constexpr size_t FetchAhead = 64;
+
+// Every order equally likely: Fisher and Yates from the back, each step swapping
+// the last place not yet settled with a random one before it. Each draw is made
+// FetchAhead steps early (in the same sequence) so that its place is fetched while
+// the steps in between are done.
+void Shuffle(std::vector<uint32_t> &v) {
+  const size_t n = v.size(), steps = n > 1 ? n - 1 : 0;
+  std::array<uint32_t, FetchAhead> drawn;
+  auto draw = [&](size_t step) {
+    const auto place = uint32_t(RandomBelow(int32_t(n - step)));
+    __builtin_prefetch(&v[place], 1);
+    drawn[step % FetchAhead] = place;
+  };
+  for (size_t step = 0; step < std::min(steps, FetchAhead); ++step) draw(step);
+  for (size_t step = 0; step < steps; ++step) {
+    const uint32_t place = drawn[step % FetchAhead];
+    if (step + FetchAhead < steps) draw(step + FetchAhead);
+    std::swap(v[n - 1 - step], v[place]);
+  }
+}
+
+} // namespace
+
+NSectionRun::NSectionRun(NSections sections, int picks) : Sections(std::move(sections)) {
+  std::vector<uint32_t> &starts = Sections.Starts;
+  const size_t n = starts.size();
+  size_t length = 0;
   if (picks == 0) {
-    // Every section once: shuffled in place (each of the n! orders equally likely),
-    // then read in order.
-    std::vector<NSection> &spans = sections.Spans;
-    for (size_t i = n; i > 1; --i) std::swap(spans[i - 1], spans[size_t(RandomBelow(int32_t(i)))]);
-    text.reserve(sections.Chars.size() + n);
-    for (size_t i = 0; i < n; ++i) (text += sections.At(i)) += ' ';
+    Shuffle(starts);
+    length = Sections.Chars.size(); // each section's NUL becomes its blank
   } else if (n > 0) {
     // Independent picks: a section may come several times.
+    std::vector<uint32_t> picked;
     for (; picks > 0; --picks) {
-      const std::string_view section = sections.At(size_t(RandomBelow(int32_t(n))));
-      if (text.size() + section.size() + 1 > MaxTextFileBytes) break;
-      (text += section) += ' ';
+      const uint32_t start = starts[size_t(RandomBelow(int32_t(n)))];
+      const size_t size = std::strlen(Sections.Chars.data() + start) + 1;
+      if (length + size > MaxTextFileBytes) break;
+      length += size;
+      picked.push_back(start);
     }
+    starts = std::move(picked);
   }
-  return text;
+  Sent.assign(length, '\0');
+}
+
+void NSectionRun::Reach(size_t size) {
+  const std::vector<uint32_t> &starts = Sections.Starts;
+  const char *chars = Sections.Chars.data();
+  char *out = Sent.data();
+  for (; Filled < size && Next < starts.size(); ++Next) {
+    if (Next + FetchAhead < starts.size()) __builtin_prefetch(chars + starts[Next + FetchAhead]);
+    for (const char *c = chars + starts[Next]; *c != '\0'; ++c) out[Filled++] = *c;
+    out[Filled++] = ' ';
+  }
+}
+
+std::string NSectionRun::Finish() {
+  Reach(Sent.size());
+  Sections = {};
+  return std::move(Sent);
+}
+
+std::string SectionRunText(NSections sections, int picks) {
+  return NSectionRun(std::move(sections), picks).Finish();
 }
 
 NTextTraining::NTextTraining(bool materialChoice)
@@ -222,6 +287,7 @@ NTextTraining::NTextTraining(bool materialChoice)
 
 void NTextTraining::HandleEvent(uint16_t kind, uint16_t data) {
   if (kind == evMorseTick) {
+    if (Pending) Pending->Reach(size_t(SendText - Pending->Text().data()) + SectionRunAhead);
     SendTextUnit(this);
   } else if (kind == evCommand && data == cmBrowse) {
     Browse();
@@ -276,15 +342,9 @@ bool NTextTraining::LoadTextFile() {
   if (LoadedMode == tmWhole)
     TextBuf = std::move(text);
   else
-    Sections = CutSections(text, ReturnBox->Marked, SemicolonBox->Marked, SpaceBox->Marked);
+    Sections =
+        CutSections(std::move(text), ReturnBox->Marked, SemicolonBox->Marked, SpaceBox->Marked);
   return true;
-}
-
-std::string NTextTraining::SectionText() {
-  std::string text = SectionRunText(
-      std::move(Sections), RadioIndex(OptionsPanel) == AllOnce ? 0 : SectionCountField->Value());
-  Sections = {};
-  return text;
 }
 
 void NTextTraining::ShowRunning(bool running) {
@@ -313,12 +373,21 @@ void NTextTraining::Run() {
     return;
   }
   if (!LoadTextFile()) return;
-  if (LoadedMode == tmSections) TextBuf = SectionText();
+  if (LoadedMode == tmSections) {
+    Pending.emplace(std::move(Sections),
+                    RadioIndex(OptionsPanel) == AllOnce ? 0 : SectionCountField->Value());
+    Sections = {};
+    Pending->Reach(SectionRunAhead);
+  }
   PrepareTiming();
   ShowRunning(true);
-  SetSendText(TextBuf.c_str());
+  SetSendText(Pending ? Pending->Text().c_str() : TextBuf.c_str());
   Execute();
   ShowRunning(false);
+  if (Pending) {
+    TextBuf = Pending->Finish();
+    Pending.reset();
+  }
   // Also after "Abbruch": the test holds what was sent so far of the mode loaded.
   RecordTextRun(this, static_cast<uint8_t>(PlainTextKind + LoadedMode), TextBuf);
 }

@@ -7,6 +7,7 @@
 #include "material/material.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,19 +26,43 @@ constexpr int16_t tmWhole = 1, tmSections = 2;
 // refused. The text a run sends is kept within it too.
 constexpr uint32_t MaxTextFileBytes = 16 * 1024 * 1024;
 
-// The sections of a text, compactly: their characters one after another and where
-// each one lies among them (a file of single letters between blanks holds millions).
-struct NSection {
-  uint32_t Start, Length;
-};
+// The sections of a text, compactly: their characters one after another, each one
+// ended by a NUL (no section holds one), and where each one starts among them (a
+// file of single letters between blanks holds millions).
 struct NSections {
   std::string Chars;
-  std::vector<NSection> Spans;
-  size_t Count() const { return Spans.size(); }
-  std::string_view At(size_t i) const {
-    return std::string_view(Chars).substr(Spans[i].Start, Spans[i].Length);
-  }
+  std::vector<uint32_t> Starts;
+  size_t Count() const { return Starts.size(); }
+  std::string_view At(size_t i) const { return Chars.data() + Starts[i]; }
 };
+
+// The text a sections run sends, each section followed by a blank: every section
+// once, in an order drawn uniformly from all orders (picks 0), or that many
+// independent random picks, as many as fit into MaxTextFileBytes. The order is
+// drawn when the run is made; the text is put together as far as it is asked for,
+// so that the keyer can start on the first sections while millions wait.
+class NSectionRun {
+public:
+  NSectionRun(NSections sections, int picks);
+  // The text at its whole length from the start: NUL where it is not put together
+  // yet, so a keyer reading it never runs past what is there.
+  const std::string &Text() const { return Sent; }
+  // Characters put together so far (all of Text when Complete).
+  size_t Ready() const { return Filled; }
+  bool Complete() const { return Filled == Sent.size(); }
+  // Puts sections together until at least `size` characters are there, or all.
+  void Reach(size_t size);
+  // The whole text, taken out of the run.
+  std::string Finish();
+
+private:
+  NSections Sections; // Starts in the order they are sent
+  std::string Sent;
+  size_t Next = 0, Filled = 0; // the next section to put in, and where
+};
+// How far a run's text is put together ahead of the keyer: far more than the keyer
+// takes in a unit, and done in no time.
+constexpr size_t SectionRunAhead = 64 * 1024;
 
 class NTextTraining : public NMorseWindow {
 public:
@@ -70,17 +95,17 @@ private:
   void Run();
   // A run of generated material instead of the file.
   void RunMaterial(NMaterial material);
-  // The text of a sections run from Sections.
-  std::string SectionText();
   void ShowRunning(bool running);
   void EnableOptions();
   bool Running = false;
+  // The sections run sounding, its text put together ahead of the keyer.
+  std::optional<NSectionRun> Pending;
 };
 
 // The file's bytes as the text of the trainer: valid UTF-8 converted to CP437,
 // anything else taken as CP437, and a line feed not preceded by a carriage return
 // taken as one (files written on Linux end their lines with it alone).
-std::string TextFileContents(const std::string &bytes);
+std::string TextFileContents(std::string bytes);
 
 // How reading a text file ended.
 enum class NTextRead { Read, Missing, Unreadable, TooLarge };
@@ -93,10 +118,9 @@ NTextRead ReadTextFile(const std::string &name, std::string &text);
 // Cuts a text into sections: a carriage return (with ret) or ";" (with semicolon)
 // ends a section even when it is empty; a blank (with space) ends a section that is
 // not empty. Other characters stay in the section when they can be sounded and are
-// dropped otherwise. A non-empty rest at the end is the last section.
-NSections CutSections(std::string_view text, bool ret, bool semicolon, bool space);
+// dropped otherwise. A non-empty rest at the end is the last section. The sections
+// are made in the text's own memory.
+NSections CutSections(std::string text, bool ret, bool semicolon, bool space);
 
-// The text a sections run sends, each section followed by a blank: every section
-// once, in an order drawn uniformly from all orders (picks 0), or that many
-// independent random picks, as many as fit into MaxTextFileBytes.
+// The whole text of a sections run, put together at once.
 std::string SectionRunText(NSections sections, int picks);

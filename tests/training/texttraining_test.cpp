@@ -7,8 +7,10 @@
 #include "gui/numberfield.h"
 #include "support/temp_dir.h"
 #include "training/solutionwindow.h"
+#include "training/training.h"
 #include "training_fixture.h"
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
@@ -150,6 +152,74 @@ TEST(CutSections, SeparatorsEndSectionsAndUnsoundableCharactersAreDropped) {
         << testing::PrintToString(c.Text);
 }
 
+// The text of a sections run as a plain shuffle of the sections as strings makes it
+// (each step swapping the last place not yet settled with a random one before it),
+// or as plain picks, each followed by a blank: what a run sends for a seed.
+std::string PlainRunText(std::vector<std::string> sections, int picks) {
+  std::string text;
+  if (picks == 0) {
+    for (size_t i = sections.size(); i > 1; --i)
+      std::swap(sections[i - 1], sections[size_t(RandomBelow(int32_t(i)))]);
+    for (const std::string &section : sections) text += section + " ";
+  } else if (!sections.empty()) {
+    for (; picks > 0; --picks) {
+      const std::string &section = sections[size_t(RandomBelow(int32_t(sections.size())))];
+      if (text.size() + section.size() + 1 > MaxTextFileBytes) break;
+      text += section + " ";
+    }
+  }
+  return text;
+}
+
+// A run's text put together a little at a time, as the keyer reaches it, is the one
+// put together at once, and both are the plain shuffle's (or picks') for the same
+// seed, whatever the shape of the file. While it is put together, what is there is
+// the start of the whole text, at least as much as was asked for, and nothing (NUL)
+// follows it.
+TEST(SectionRun, TheTextPutTogetherBitByBitIsTheWholeOneForTheSameSeed) {
+  std::string letters, lines, mixed;
+  for (int i = 0; i < 5000; ++i) letters += std::string(1, char('a' + i % 26)) + " ";
+  for (int i = 0; i < 3000; ++i) lines += std::string(size_t(i % 7), char('a' + i % 26)) + "\r";
+  mixed = letters + "\r" + std::string(200000, 'e') + "\r" + lines;
+  struct NCase {
+    const char *Name;
+    std::string Text;
+    bool Ret, Semicolon, Space;
+    int Picks;
+  };
+  const std::vector<NCase> cases = {
+      {"no section", "", true, false, false, 0},
+      {"one section", "abc", true, false, false, 0},
+      {"fewer sections than are fetched ahead", "a b c d e", false, false, true, 0},
+      {"thousands of letters", letters, false, false, true, 0},
+      {"lines, some empty", lines, true, false, false, 0},
+      {"empty sections", ";;;;;x;;", false, true, false, 0},
+      {"a long section among short ones", mixed, true, false, false, 0},
+      {"picks", lines, true, false, false, 1000},
+      {"picks of a long section among short ones", mixed, true, false, false, 7},
+      {"picks of no section", "", true, false, false, 5},
+  };
+  for (const NCase &c : cases)
+    for (uint32_t seed : {1u, 2027u}) {
+      SCOPED_TRACE(testing::Message() << c.Name << ", seed " << seed);
+      const NSections sections = CutSections(c.Text, c.Ret, c.Semicolon, c.Space);
+      SeedRandom(seed);
+      const std::string plain = PlainRunText(Strings(sections), c.Picks);
+      SeedRandom(seed);
+      EXPECT_EQ(SectionRunText(sections, c.Picks), plain);
+      SeedRandom(seed);
+      NSectionRun run(sections, c.Picks);
+      ASSERT_EQ(run.Text().size(), plain.size());
+      for (size_t asked = 1; !run.Complete(); asked = asked * 5 / 4 + 1) {
+        run.Reach(asked);
+        ASSERT_GE(run.Ready(), std::min(asked, plain.size()));
+        ASSERT_EQ(std::strlen(run.Text().c_str()), run.Ready());
+        ASSERT_EQ(run.Text().compare(0, run.Ready(), plain, 0, run.Ready()), 0);
+      }
+      EXPECT_EQ(run.Finish(), plain);
+    }
+}
+
 TEST_F(TextTrainingTest, TheWindowHasItsControlsAndTheSectionOptionsFollowTheMode) {
   NTextTraining *w = Open();
   ASSERT_NE(w, nullptr);
@@ -257,6 +327,40 @@ TEST_F(TextTrainingTest, SectionsAreSentOnceEachOrPickedAtRandom) {
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->SolutionText, w->TextBuf);
   }
+}
+
+// Where two long texts first differ (their length when one is the other's start).
+size_t FirstDifference(const std::string &a, const std::string &b) {
+  return size_t(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
+// A run longer than the text is put together ahead of the keyer sends the whole
+// text, in the order of the plain shuffle for the seed the run starts with.
+TEST_F(TextTrainingTest, ALongSectionsRunSendsTheWholeTextInTheOrderOfItsSeed) {
+  std::string file;
+  std::vector<std::string> lines;
+  for (size_t i = 0; 2 * lines.size() < SectionRunAhead + 5000; ++i) {
+    lines.emplace_back(1, "etianm"[i * 7 % 6]);
+    file += lines.back() + "\n";
+  }
+  Write("long.txt", file);
+  Tempo = 300;
+  NTextTraining *w = Open();
+  ASSERT_NE(w, nullptr);
+  Click(Centre(Radio(w, tmSections)));
+  SeedRandom(99);
+  const uint64_t start = StartWith(w, "long.txt");
+  T += 4 * 3600 * 1000 * Ms;
+  Run();
+  SeedRandom(99);
+  const std::string plain = PlainRunText(lines, 0);
+  const std::string heard = Heard(start) + " ";
+  EXPECT_EQ(FirstDifference(w->TextBuf, plain), plain.size());
+  EXPECT_EQ(w->TextBuf.size(), plain.size());
+  EXPECT_EQ(FirstDifference(heard, plain), plain.size());
+  EXPECT_EQ(heard.size(), plain.size());
+  ASSERT_EQ(TestCount, 1);
+  EXPECT_EQ(TestList[0].Chars, int16_t(std::min<size_t>(lines.size(), MaxTestChars)));
 }
 
 // A name that is not there, or not a file that can be read: a message, no run.
