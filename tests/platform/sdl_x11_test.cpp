@@ -39,14 +39,22 @@ struct NPrivateX {
   std::string Name;
 
   // Servers started at the same moment (tests run in parallel) may choose the same
-  // free display; the one that loses ends at once, and is started again.
+  // free display; the one that loses ends at once (even after it told its number),
+  // and is started again. A server counts as started once it takes a connection.
   bool Start(const char *screen) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      if (StartOnce(screen)) return true;
-      if (Pid > 0) waitpid(Pid, nullptr, 0);
+      if (StartOnce(screen) && Accepts()) return true;
+      if (Pid > 0) kill(Pid, SIGTERM), waitpid(Pid, nullptr, 0);
       Pid = 0;
     }
     return false;
+  }
+
+  bool Accepts() const {
+    Display *d = XOpenDisplay(Name.c_str());
+    if (!d) return false;
+    XCloseDisplay(d);
+    return true;
   }
 
   bool StartOnce(const char *screen) {
