@@ -20,6 +20,7 @@ bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
 NHeadlessPlatform::NHeadlessPlatform() = default;
 
 NHeadlessPlatform::~NHeadlessPlatform() {
+  StopSerialKey();
   if (Platform == this) Platform = nullptr;
 }
 
@@ -30,7 +31,7 @@ void NHeadlessPlatform::Advance(uint64_t micros) {
 }
 
 void NHeadlessPlatform::AdvanceTo(uint64_t micros) {
-  Clock = std::max(Clock, micros);
+  Clock = std::max(Clock.load(), micros);
   Pump();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/png.h"
 #include "platform/polled_platform.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -115,7 +116,7 @@ private:
   // once while input waits.
   void WaitUntil(uint64_t now, uint64_t next) override;
 
-  uint64_t Clock = 0;
+  std::atomic<uint64_t> Clock{0}; // read by a serial key's thread too
   uint32_t TickOrigin = 0;
   uint32_t Seed = 12345;
   bool Graphics = false;

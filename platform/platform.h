@@ -90,6 +90,13 @@ struct NContactChange {
   bool operator==(const NContactChange &) const = default;
 };
 
+// The serial port watched as the learner's key.
+struct NSerialKeyState {
+  bool Watched = false; // a port is watched
+  bool Failed = false;  // it failed since (unplugged): no further changes come
+  uint32_t Missed = 0;  // its lines' changes that came and went before they were stamped
+};
+
 class NPlatform {
 public:
   virtual ~NPlatform() = default;
@@ -163,6 +170,19 @@ public:
   virtual void WatchContacts(const NKeyContacts &) {}
   // The next contact change, oldest first; false when none waits.
   virtual bool TakeContact(NContactChange &) { return false; }
+  // Watches the status lines of a serial port (device, e.g. /dev/ttyUSB0) as the
+  // learner's key from now on, beside the contacts above: CTS closes contact 0,
+  // DSR contact 1, their changes come among the contact changes, each stamped the
+  // moment the kernel's modem-status wait woke the port's own thread. An empty
+  // device ends the watch; a contact the port held then, or when the port fails,
+  // counts as released. False, with the reason in error (in the system's words),
+  // when the port cannot be watched.
+  virtual bool WatchSerialKey(const std::string &device, std::string &error) {
+    if (device.empty()) return true;
+    error = "no serial ports here";
+    return false;
+  }
+  virtual NSerialKeyState SerialKey() { return {}; }
   // The HID usage of the key pressed last since the previous call, watched as a
   // contact or not (the Ctrl keys too, which give no key word); 0 when none was.
   // The sending practice learns the learner's keys by it.

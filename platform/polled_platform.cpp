@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+// The status line of each contact: CTS for contact 0, DSR for contact 1.
+int SerialBit(int contact) {
+  return contact ? ModemDsr : ModemCts;
+}
+} // namespace
+
+NPolledPlatform::~NPolledPlatform() = default;
+
 uint16_t NPolledPlatform::PollKey() {
   Timeline.EndUnit();
   Pump();
@@ -79,6 +88,7 @@ void NPolledPlatform::IdleWait() {
   // A unit that elapsed, now or earlier in this pass, is handled by the loop's
   // next pass, not after the next clock tick.
   const bool elapsed = Timeline.TakeElapse();
+  TakeSerial();
   if (std::exchange(InputArrived, false) || elapsed || !Keys.empty() || Mouse.Pending() ||
       !ContactChanges.empty() || QuitRequested()) {
     SkipIdle();
@@ -106,6 +116,7 @@ void NPolledPlatform::WatchContacts(const NKeyContacts &contacts) {
 
 bool NPolledPlatform::TakeContact(NContactChange &change) {
   Pump();
+  TakeSerial();
   if (ContactChanges.empty()) return false;
   change = ContactChanges.front();
   ContactChanges.pop_front();
@@ -152,4 +163,53 @@ bool NPolledPlatform::ContactButton(uint8_t bit, bool down, int x, int y, uint64
     return true;
   }
   return false;
+}
+
+// --- the learner's key on a serial port ----------------------------------------
+
+bool NPolledPlatform::WatchSerialKey(const std::string &device, std::string &error) {
+  StopSerialKey();
+  if (device.empty()) return true;
+  std::unique_ptr<NModemLines> lines = OpenModemLines(device, error);
+  if (!lines) return false;
+  WatchSerialLines(std::move(lines));
+  return true;
+}
+
+void NPolledPlatform::WatchSerialLines(std::unique_ptr<NModemLines> lines) {
+  StopSerialKey();
+  Serial = std::make_unique<NSerialKey>(std::move(lines), ThreadClock(), ThreadWake());
+}
+
+void NPolledPlatform::StopSerialKey() {
+  if (!Serial) return;
+  TakeSerial();
+  Serial.reset();
+  ReleaseSerial();
+}
+
+NSerialKeyState NPolledPlatform::SerialKey() {
+  if (!Serial) return {};
+  return {true, Serial->Failed(), Serial->Missed()};
+}
+
+void NPolledPlatform::TakeSerial() {
+  if (!Serial) return;
+  // Read first: once the port has failed, every change it stamped is waiting.
+  const bool failed = Serial->Failed();
+  for (const NLineChange &change : Serial->Take()) {
+    const auto micros = static_cast<uint64_t>(std::max<int64_t>(0, change.Micros));
+    for (int c = 0; c < 2; ++c)
+      if ((change.Lines ^ SerialLines) & SerialBit(c))
+        ContactChange(c, change.Lines & SerialBit(c), micros);
+    SerialLines = change.Lines;
+  }
+  if (failed) ReleaseSerial(); // a failed port holds nothing any more
+}
+
+void NPolledPlatform::ReleaseSerial() {
+  const uint64_t now = Micros();
+  for (int c = 0; c < 2; ++c)
+    if (SerialLines & SerialBit(c)) ContactChange(c, false, now);
+  SerialLines = 0;
 }

@@ -6,12 +6,17 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/serial_key.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <string>
 
 class NPolledPlatform : public NPlatform {
 public:
+  ~NPolledPlatform() override;
   uint16_t PollKey() override;
   uint32_t TickCount() override;
   uint64_t NowMicros() override;
@@ -29,6 +34,10 @@ public:
   void WatchContacts(const NKeyContacts &contacts) override;
   bool TakeContact(NContactChange &change) override;
   uint16_t TakePressedKey() override;
+  bool WatchSerialKey(const std::string &device, std::string &error) override;
+  NSerialKeyState SerialKey() override;
+  // The serial key on these lines (a test's stand-in for a port's).
+  void WatchSerialLines(std::unique_ptr<NModemLines> lines);
   void WakeAt(uint64_t micros) override { Wake = micros; }
   void Sidetone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
 
@@ -52,6 +61,16 @@ protected:
   virtual void WaitUntil(uint64_t now, uint64_t next) = 0;
   // SetMousePosition moves the system pointer too, where the backend can.
   virtual void MovePointer(int16_t, int16_t) {}
+  // The serial key's thread: the program's clock as it reads it (Micros, which
+  // must then be safe to read there), and what wakes an idle wait when it has
+  // stamped a change (called on that thread). A backend that watches a serial key
+  // ends the watch first thing in its destructor (StopSerialKey), while these
+  // still work.
+  virtual std::function<int64_t()> ThreadClock() {
+    return [this] { return static_cast<int64_t>(Micros()); };
+  }
+  virtual std::function<void()> ThreadWake() { return nullptr; }
+  void StopSerialKey();
 
   // The backend's input hands a key (by HID usage) or a mouse button (its bit, at
   // screen position x, y) here first, stamped with the event's time: true when it
@@ -73,10 +92,14 @@ protected:
 private:
   void SendTone(uint16_t hz);
   void ContactChange(int contact, bool down, uint64_t micros);
+  void TakeSerial();    // the serial key's changes into the contact changes
+  void ReleaseSerial(); // the contacts its lines held, released now
 
   NKeyContacts Contacts;
   bool ContactHeld[2] = {false, false};
   std::deque<NContactChange> ContactChanges;
   uint64_t Wake = 0;       // WakeAt's time, 0 when none
   uint16_t PressedKey = 0; // HID usage of the key pressed last, 0 once taken
+  std::unique_ptr<NSerialKey> Serial;
+  int SerialLines = 0; // the lines as last taken (ModemCts, ModemDsr)
 };

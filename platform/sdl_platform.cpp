@@ -52,6 +52,14 @@ private:
   void SoundWrongKey(uint64_t stamp) override { Sound.Click(stamp); }
   void WaitUntil(uint64_t now, uint64_t next) override;
   void MovePointer(int16_t x, int16_t y) override;
+  // SDL's queue takes events from any thread: one ends the idle wait.
+  std::function<void()> ThreadWake() override {
+    return [] {
+      SDL_Event e = {};
+      e.type = SDL_USEREVENT;
+      SDL_PushEvent(&e);
+    };
+  }
   void Handle(const SDL_Event &e);
   uint64_t EventMicros(int kind, int button = 0);
   void Key(const SDL_KeyboardEvent &key);
@@ -104,6 +112,7 @@ private:
 NSdlPlatform::NSdlPlatform() : OwnSignals(InstallQuitSignals()) {}
 
 NSdlPlatform::~NSdlPlatform() {
+  StopSerialKey();
   CloseGraphics();
   Sound.Close();
   // After a window was destroyed from outside, SDL's video shutdown makes requests

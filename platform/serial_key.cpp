@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -59,6 +60,14 @@ public:
     if (HaveThread.load()) pthread_kill(Thread.load(), WakeSignal);
   }
 
+  bool Transitions(int &cts, int &dsr) override {
+    serial_icounter_struct counts = {};
+    if (ioctl(Fd, TIOCGICOUNT, &counts) != 0) return false;
+    cts = counts.cts;
+    dsr = counts.dsr;
+    return true;
+  }
+
 private:
   int Fd;
   std::atomic<bool> Stopping{false};
@@ -85,6 +94,10 @@ std::unique_ptr<NModemLines> OpenModemLines(const std::string &device, std::stri
     close(fd);
     return nullptr;
   }
+  // A key closes CTS or DSR to DTR or RTS: those carry the voltage (most ports
+  // raise them on opening already).
+  int raised = TIOCM_DTR | TIOCM_RTS;
+  ioctl(fd, TIOCMBIS, &raised);
   return std::make_unique<NTtyLines>(fd);
 #else
   (void)device;
@@ -93,15 +106,19 @@ std::unique_ptr<NModemLines> OpenModemLines(const std::string &device, std::stri
 #endif
 }
 
-NSerialKey::NSerialKey(std::unique_ptr<NModemLines> lines, std::function<int64_t()> clock)
-    : Port(std::move(lines)), Clock(std::move(clock)) {
+NSerialKey::NSerialKey(std::unique_ptr<NModemLines> lines, std::function<int64_t()> clock,
+                       std::function<void()> changed)
+    : Port(std::move(lines)), Clock(std::move(clock)), Changed(std::move(changed)) {
+  // Counted before the lines are read: a change between the two is not lost.
+  int cts = 0, dsr = 0;
+  const bool counted = Port->Transitions(cts, dsr);
   int now = Port->Lines();
   if (now < 0) {
     Ended.store(true);
     return;
   }
   Waiting.push_back({Clock(), now});
-  Waiter = std::thread([this, now] { Run(now); });
+  Waiter = std::thread([=, this] { Run(now, counted, cts, dsr); });
 }
 
 NSerialKey::~NSerialKey() {
@@ -116,19 +133,31 @@ NSerialKey::~NSerialKey() {
   Waiter.join();
 }
 
-void NSerialKey::Run(int last) {
+void NSerialKey::Run(int last, bool counted, int cts, int dsr) {
   while (!Stopping.load()) {
     int lines = Port->WaitChange();
     int64_t micros = Clock();
     if (lines < 0) break;
     // A line that went and came back before the thread woke is a change the wait saw
-    // but the lines no longer show: nothing to stamp.
+    // but the lines no longer show: nothing to stamp, but the port counted it.
+    int nowCts = 0, nowDsr = 0;
+    if (counted && Port->Transitions(nowCts, nowDsr)) {
+      const int shown = ((lines ^ last) & ModemCts ? 1 : 0) + ((lines ^ last) & ModemDsr ? 1 : 0);
+      const int counts = (nowCts - cts) + (nowDsr - dsr);
+      if (counts > shown) MissedEdges += static_cast<uint32_t>(counts - shown);
+      cts = nowCts;
+      dsr = nowDsr;
+    }
     if (lines == last) continue;
     last = lines;
-    std::lock_guard<std::mutex> hold(Lock);
-    Waiting.push_back({micros, lines});
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Waiting.push_back({micros, lines});
+    }
+    if (Changed) Changed();
   }
   Ended.store(true);
+  if (Changed) Changed();
 }
 
 std::vector<NLineChange> NSerialKey::Take() {

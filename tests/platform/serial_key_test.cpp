@@ -1,5 +1,7 @@
 #include "platform/serial_key.h"
 
+#include "platform/headless_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,8 +18,15 @@ namespace {
 struct NFakeLines : NModemLines {
   std::mutex Lock;
   std::condition_variable Changed;
-  std::deque<std::pair<int, int64_t>> Script;
+  struct NStep {
+    int Lines;
+    int64_t Micros;
+    int HiddenCts, HiddenDsr; // changes of each line that came and went before
+  };
+  std::deque<NStep> Script;
   int Now = 0;
+  bool Counting = false; // the port counts its lines' transitions
+  int Cts = 0, Dsr = 0;  // and these are the counts
   bool Stopped = false;
   bool Broken = false;
   std::atomic<int64_t> Clock{0};
@@ -28,11 +37,13 @@ struct NFakeLines : NModemLines {
     std::unique_lock<std::mutex> hold(Lock);
     Changed.wait(hold, [&] { return Stopped || Broken || !Script.empty(); });
     if (Stopped || Broken) return -1;
-    auto [lines, micros] = Script.front();
+    const NStep step = Script.front();
     Script.pop_front();
-    Now = lines;
-    Clock.store(micros);
-    return lines;
+    Cts += ((step.Lines ^ Now) & ModemCts ? 1 : 0) + step.HiddenCts;
+    Dsr += ((step.Lines ^ Now) & ModemDsr ? 1 : 0) + step.HiddenDsr;
+    Now = step.Lines;
+    Clock.store(step.Micros);
+    return step.Lines;
   }
   int Lines() override {
     std::lock_guard<std::mutex> hold(Lock);
@@ -44,9 +55,15 @@ struct NFakeLines : NModemLines {
     Stopped = true;
     Changed.notify_all();
   }
-  void Change(int lines, int64_t micros) {
+  bool Transitions(int &cts, int &dsr) override {
     std::lock_guard<std::mutex> hold(Lock);
-    Script.emplace_back(lines, micros);
+    cts = Cts;
+    dsr = Dsr;
+    return Counting;
+  }
+  void Change(int lines, int64_t micros, int hiddenCts = 0, int hiddenDsr = 0) {
+    std::lock_guard<std::mutex> hold(Lock);
+    Script.push_back({lines, micros, hiddenCts, hiddenDsr});
     Changed.notify_all();
   }
   void Break() {
@@ -120,4 +137,73 @@ TEST(SerialKey, DevicesWithoutStatusLinesAreRefusedWithAReason) {
   EXPECT_EQ(OpenModemLines(ptsname(master), error), nullptr);
   EXPECT_FALSE(error.empty());
   close(master);
+}
+
+// The kernel counts every transition of the lines: a pulse that came and went
+// before the thread woke is not stamped, but it is told.
+TEST(SerialKey, PulsesOverBeforeTheThreadWokeAreCounted) {
+  for (const bool counting : {true, false}) {
+    SCOPED_TRACE(counting ? "the port counts" : "the port counts nothing");
+    auto lines = std::make_unique<NFakeLines>();
+    NFakeLines *fake = lines.get();
+    fake->Counting = counting;
+    NSerialKey key(std::move(lines), [fake] { return fake->Clock.load(); });
+    fake->Change(ModemCts, 1000);
+    fake->Change(ModemCts, 1200, 2);    // CTS fell and rose again: one whole pulse lost
+    fake->Change(ModemDsr, 1300, 0, 2); // DSR's pulse lost, CTS fell as seen
+    fake->Change(0, 1400);
+    EXPECT_EQ(TakeUntil(key, 4),
+              (std::vector<NLineChange>{{0, 0}, {1000, ModemCts}, {1300, ModemDsr}, {1400, 0}}));
+    EXPECT_EQ(key.Missed(), counting ? 4u : 0u);
+  }
+}
+
+// The platform takes the port's lines as the learner's key: CTS contact 0, DSR
+// contact 1, stamped on its clock when the thread woke; a port that fails, or a
+// watch that ends, releases what it held.
+TEST(SerialKey, ThePortsLinesAreThePlatformsContacts) {
+  NHeadlessPlatform p;
+  const auto takeUntil = [&](size_t count) {
+    std::vector<NContactChange> all;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (NContactChange c; all.size() < count && std::chrono::steady_clock::now() < until;)
+      if (p.TakeContact(c))
+        all.push_back(c);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return all;
+  };
+  auto lines = std::make_unique<NFakeLines>();
+  NFakeLines *fake = lines.get();
+  p.AdvanceTo(1000);
+  p.WatchSerialLines(std::move(lines));
+  EXPECT_TRUE(p.SerialKey().Watched);
+  const auto change = [&](uint64_t at, int lines) {
+    p.AdvanceTo(at);
+    fake->Change(lines, 0);
+    // Each change is taken before the clock moves on, as the thread would stamp it.
+    return takeUntil(1);
+  };
+  using NChanges = std::vector<NContactChange>;
+  EXPECT_EQ(change(2000, ModemCts), (NChanges{{2000, 0, true}}));
+  EXPECT_EQ(change(2500, ModemCts | ModemDsr), (NChanges{{2500, 1, true}}));
+  EXPECT_EQ(change(3000, ModemDsr), (NChanges{{3000, 0, false}}));
+  p.AdvanceTo(3200);
+  fake->Break(); // unplugged with DSR closed
+  EXPECT_EQ(takeUntil(1), (NChanges{{3200, 1, false}}));
+  EXPECT_TRUE(p.SerialKey().Failed);
+
+  auto again = std::make_unique<NFakeLines>();
+  fake = again.get();
+  p.WatchSerialLines(std::move(again));
+  EXPECT_FALSE(p.SerialKey().Failed);
+  EXPECT_EQ(change(4000, ModemCts), (NChanges{{4000, 0, true}}));
+  p.AdvanceTo(4100);
+  std::string error;
+  EXPECT_TRUE(p.WatchSerialKey("", error)); // the watch ends with CTS closed
+  EXPECT_EQ(takeUntil(1), (NChanges{{4100, 0, false}}));
+  EXPECT_FALSE(p.SerialKey().Watched);
+  EXPECT_FALSE(p.WatchSerialKey("/nonexistent/ttyS9", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(p.SerialKey().Watched);
 }
