@@ -8,6 +8,7 @@
 #include "gui/keyboard.h"
 #include "gui/msgbox.h"
 #include "gui/toolkit.h"
+#include "sending/resultspage.h"
 #include "stats/sidefile.h"
 #include "stats/sidefilepage.h"
 #include "support/catalogue.h"
@@ -90,6 +91,8 @@ void RegisterExtensions() {
   SettingsExtensions().push_back(
       {TrLater("Band"), [](const NRect &page) { return new NBandPage(page); }});
   MenuExtensions().push_back({TrLater("Kurs"), [] { return new NCourseWindow(); }});
+  StatsExtensions().push_back(
+      {TrLater("Geben"), [](const NRect &page) { return new NSendResultsPage(page); }});
   StatsExtensions().push_back(
       {TrLater("Zusatzdatei"), [](const NRect &page) { return new NSideFilePage(page); }});
 }

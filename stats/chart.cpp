@@ -31,8 +31,8 @@ int16_t PlotRow(int64_t base, int64_t offset, int64_t height) {
   return int16_t(base - std::clamp<int64_t>(offset, 0, std::max<int64_t>(0, height)));
 }
 
-void DrawLegendEntry(int16_t y, uint8_t colour, const std::string &text) {
-  FillRect(5, y, 10, int16_t(y + 6), SolidFill, colour);
-  DrawRect(4, int16_t(y - 1), 11, int16_t(y + 7), SolidLine, 0);
-  DrawText(13, y, text, UiFont(), 0);
+void DrawLegendEntry(int16_t y, uint8_t colour, const std::string &text, int16_t x) {
+  FillRect(int16_t(x + 5), y, int16_t(x + 10), int16_t(y + 6), SolidFill, colour);
+  DrawRect(int16_t(x + 4), int16_t(y - 1), int16_t(x + 11), int16_t(y + 7), SolidLine, 0);
+  DrawText(int16_t(x + 13), y, text, UiFont(), 0);
 }

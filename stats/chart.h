@@ -24,5 +24,5 @@ void ForEachScaleLine(int64_t max, int64_t step, int64_t height,
 int16_t PlotRow(int64_t base, int64_t offset, int64_t height);
 
 // One legend entry at row y: a small square filled with colour in a black frame,
-// the text beside it in the UI font.
-void DrawLegendEntry(int16_t y, uint8_t colour, const std::string &text);
+// the text beside it in the UI font; x moves it right from the page's left edge.
+void DrawLegendEntry(int16_t y, uint8_t colour, const std::string &text, int16_t x = 0);

@@ -429,10 +429,10 @@ TEST_F(DesktopTest, SwitchedOnTheExtensionsJoinTheMenuAndTheStatisticsWindow) {
   RunUntil(t + 100000);
   t = ChooseFromMenu(t + 200000, 5);
   RunUntil(t + 50000);
-  EXPECT_EQ(titles(),
-            std::vector<std::string>({"\x9A"
-                                      "bersicht",
-                                      "Ged. Training", "Buchstaben", "Tests", "Zusatzdatei"}));
+  EXPECT_EQ(titles(), std::vector<std::string>({"\x9A"
+                                                "bersicht",
+                                                "Ged. Training", "Buchstaben", "Tests", "Geben",
+                                                "Zusatzdatei"}));
   MenuExtensions().pop_back();
 }
 

@@ -27,7 +27,10 @@
 #include "gui/notebook.h"
 #include "gui/toolkit.h"
 #include "gui/window.h"
+#include "sending/results.h"
+#include "sending/resultspage.h"
 #include "sending/timingreport.h"
+#include "stats/chart.h"
 #include "stats/sidefile.h"
 #include "stats/statistics.h"
 #include "support/catalogue.h"
@@ -364,11 +367,35 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
        {NSideState::Missing, NSideState::Loaded, NSideState::Damaged, NSideState::Unreadable}) {
     SideState = state;
     SideRecords.clear();
-    if (state == NSideState::Loaded)
+    if (state == NSideState::Loaded) {
       for (int k = 0; k < 30; ++k)
         PutSideRecord("T" + std::to_string(k + 100), std::string(k, 'x'));
+      // The sending results at their most: the longest names, a thousand runs, figures
+      // of many digits.
+      NSendResult widest;
+      widest.Seconds = 1798895140;
+      widest.Exercise = NSendExercise::Characters;
+      widest.Keying = NSendKeying::Straight;
+      widest.Chars = 65535;
+      widest.Errors = 65535;
+      widest.UnitMicros = 1000;
+      widest.DashDotMillis = 65535;
+      std::string runs;
+      for (size_t k = 0; k < MaxSendResults; ++k) runs = AddSendResult(runs, widest);
+      PutSideRecord(SendResultsTag, runs);
+    }
     stats = new NStatsWindow();
     Show(stats, "statistics with the extensions", stats->Notebook);
+  }
+  // The sending page with each exercise and keying of its newest run.
+  for (int k = 0; k < 6; ++k) {
+    NSendResult run;
+    run.Exercise = static_cast<NSendExercise>(k);
+    run.Keying = static_cast<NSendKeying>(k % 5);
+    PutSideRecord(SendResultsTag, AddSendResult("", run));
+    auto *window = new NWindow(MakeRect(0, 0, ScreenWidth - 1, ScreenHeight - 1), "");
+    window->Insert(new NSendResultsPage(StatsPageBounds()));
+    Show(window, "sending results " + std::to_string(k));
   }
   AddTest(100, 3, 16);
   Show(new NSolutionWindow("vvv abc", LastTestId), "solution with the extensions");

@@ -1,0 +1,45 @@
+// The statistics window's page of the sending practice (with the extensions on): the
+// runs kept in the side file's SEND record over time, newest at the right. The upper
+// chart holds each run's errors in per cent of its characters and its speed, the lower
+// one its timing against the ideal: the dash/dot ratio's deviation from 3 and the mean
+// deviation of the gaps within characters, between characters and between words. A
+// click on the charts picks a run (at first the newest); the two lines above them tell
+// its time, exercise and keying and its figures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/view.h"
+#include "sending/results.h"
+
+// The names of exercises and keyings, German as the catalogue holds them (looked up
+// with Tr where shown), in the order of NSendExercise and NSendKeying.
+extern const char *const SendExerciseNames[6];
+extern const char *const SendKeyingNames[5];
+
+// A run's errors in per cent of its characters (0 without characters) and speed in
+// wpm (0 without a unit).
+double ErrorPercent(const NSendResult &r);
+double ResultWpm(const NSendResult &r);
+// The two lines the page shows for run number (1 = the oldest kept): when it ended
+// (local time), its exercise and keying; its characters, errors, speed and ratio.
+std::string RunHeadline(const NSendResult &r, int number);
+std::string RunFiguresLine(const NSendResult &r);
+
+class NSendResultsPage : public NView {
+public:
+  // Reads the SEND record as it is now.
+  explicit NSendResultsPage(const NRect &bounds);
+  void Draw() override;
+  void HandleEvent(uint16_t kind, uint16_t data) override;
+
+  // The runs charted (the newest that fit, oldest first), how many were kept
+  // before them, and the one picked (an index into Shown).
+  std::vector<NSendResult> Shown;
+  int Before = 0;
+  int Selected = 0;
+  // The column of Shown[i] in the view, and the run nearest to column x.
+  int16_t ColumnOf(int i) const;
+  int RunAt(int16_t x) const;
+};
