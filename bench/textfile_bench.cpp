@@ -34,8 +34,8 @@ double Millis(const std::function<void()> &step) {
 struct NCase {
   const char *Name;
   std::string File;
-  bool Sections;
-  int Picks; // 0: every section once
+  bool Sections, Blanks; // cut into sections at line ends, and at blanks too
+  int Picks;             // 0: every section once
 };
 
 // What "Start" does before the keyer takes the first character, step by step as the
@@ -45,11 +45,13 @@ void RunCase(const NCase &c) {
   NTextRead read = NTextRead::Missing;
   const double load = Millis([&] { read = ReadTextFile(c.File, text); });
   double cut = 0, order = 0, first = 0, rest = 0;
+  size_t count = 0;
   if (c.Sections) {
     NSections sections;
-    cut = Millis([&] { sections = CutSections(std::move(text), true, false, c.Picks >= 0); });
+    cut = Millis([&] { sections = CutSections(std::move(text), true, false, c.Blanks); });
+    count = sections.Count();
     std::optional<NSectionRun> run;
-    order = Millis([&] { run.emplace(std::move(sections), std::max(c.Picks, 0)); });
+    order = Millis([&] { run.emplace(std::move(sections), c.Picks); });
     first = Millis([&] { run->Reach(SectionRunAhead); });
     rest = Millis([&] { sent = run->Finish(); });
   } else {
@@ -64,10 +66,11 @@ void RunCase(const NCase &c) {
   getrusage(RUSAGE_SELF, &usage);
   const double size = double(std::filesystem::file_size(c.File));
   const double peak = double(usage.ru_maxrss) * 1024;
-  std::printf("%-32s %s start %6.1f ms (read %5.1f, cut %5.1f, order %5.1f, first %4.1f)"
-              "  rest %5.1f ms  solution %5.1f ms  peak %4.0f MB = %.1f x\n",
-              c.Name, read == NTextRead::Read ? "read   " : "refused", load + cut + order + first,
-              load, cut, order, first, rest, check, peak / 1e6, peak / size);
+  std::printf("%-32s %s %8zu sections  start %6.1f ms (read %5.1f, cut %5.1f, order %5.1f,"
+              " first %4.1f)  rest %5.1f ms  solution %5.1f ms  peak %4.0f MB = %.1f x\n",
+              c.Name, read == NTextRead::Read ? "read   " : "refused", count,
+              load + cut + order + first, load, cut, order, first, rest, check, peak / 1e6,
+              peak / size);
 }
 
 } // namespace
@@ -119,18 +122,17 @@ int main(int argc, char **argv) {
   const std::string huge = file("huge.txt", [] { return std::string(); });
   std::filesystem::resize_file(huge, uintmax_t(1) << 30);
   std::printf("largest text file taken: %u bytes\n", MaxTextFileBytes);
-  // Sections are cut at line ends, and at blanks unless the picks are negative.
   const NCase cases[] = {
-      {"whole text, words", words, false, 0},
-      {"sections, words", words, true, 0},
-      {"sections, letters", letters, true, 0},
-      {"sections, empty lines", empty, true, 0},
-      {"sections, lines of two letters", lines, true, -1},
-      {"one section of the whole file", one, true, 0},
-      {"1000 picks, letters", letters, true, 1000},
-      {"1000 picks, words", words, true, 1000},
-      {"1000 picks, one section", one, true, 1000},
-      {"1 GB file", huge, false, 0},
+      {"whole text, words", words, false, false, 0},
+      {"sections, words", words, true, true, 0},
+      {"sections, letters", letters, true, true, 0},
+      {"sections, empty lines", empty, true, false, 0},
+      {"sections, lines of two letters", lines, true, false, 0},
+      {"one section of the whole file", one, true, false, 0},
+      {"1000 picks, letters", letters, true, true, 1000},
+      {"1000 picks, words", words, true, true, 1000},
+      {"1000 picks, one section", one, true, false, 1000},
+      {"1 GB file", huge, false, false, 0},
   };
   for (const NCase &c : cases) {
     if (std::string(c.Name).find(only) == std::string::npos) continue;

@@ -126,19 +126,19 @@ NSections CutSections(std::string text, bool ret, bool semicolon, bool space) {
       most += size_t(std::count(text.begin(), text.end(), separator));
     }
   NSections sections;
-  sections.Starts.resize(most);
+  std::vector<uint32_t> &starts = sections.Starts;
+  starts.reserve(most);
   // The sections are written over the text as it is read: each takes no more room
   // than it had, its separator turned into the NUL that ends it.
   char *const chars = text.data();
-  uint32_t *const starts = sections.Starts.data();
-  size_t length = 0, count = 0, sectionStart = 0;
+  size_t length = 0, sectionStart = 0;
   for (const char ch : text) {
     const uint8_t k = kind[uint8_t(ch)];
     if (k == Kept || (k == EndsBegun && length == sectionStart)) {
       chars[length++] = ch;
     } else if (k != Dropped) {
       chars[length++] = '\0';
-      starts[count++] = uint32_t(sectionStart);
+      starts.push_back(uint32_t(sectionStart));
       sectionStart = length;
     }
   }
@@ -146,11 +146,10 @@ NSections CutSections(std::string text, bool ret, bool semicolon, bool space) {
     // The rest's NUL: in the room a dropped character left, or one more.
     text.resize(length);
     text.push_back('\0');
-    sections.Starts[count++] = uint32_t(sectionStart);
+    starts.push_back(uint32_t(sectionStart));
   } else {
     text.resize(length);
   }
-  sections.Starts.resize(count);
   sections.Chars = std::move(text);
   return sections;
 }
