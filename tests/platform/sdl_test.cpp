@@ -3,6 +3,7 @@
 #include "platform/sdl_platform.h"
 
 #include "platform/ending.h"
+#include "platform/polled_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -381,6 +383,65 @@ TEST_F(NSdlFixture, AnEdgeIsStampedWithTheServersTimeOfItsEvent) {
   EXPECT_GE(static_cast<int64_t>(got[3].Micros), now - 1000); // when it was taken
   EXPECT_EQ(got[3].Contact, 1);
   EXPECT_FALSE(got[3].Closed);
+}
+
+// Status lines that the test changes from its own thread.
+struct NSteeredLines : NModemLines {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  int Now = 0, Next = -1;
+  bool Stopped = false;
+  int WaitChange() override {
+    std::unique_lock<std::mutex> hold(Lock);
+    Changed.wait(hold, [&] { return Stopped || Next >= 0; });
+    if (Stopped) return -1;
+    Now = std::exchange(Next, -1);
+    return Now;
+  }
+  int Lines() override {
+    std::lock_guard<std::mutex> hold(Lock);
+    return Now;
+  }
+  void Interrupt() override {
+    std::lock_guard<std::mutex> hold(Lock);
+    Stopped = true;
+    Changed.notify_all();
+  }
+  void Set(int lines) {
+    std::lock_guard<std::mutex> hold(Lock);
+    Next = lines;
+    Changed.notify_all();
+  }
+};
+
+// A serial key's change, stamped on the port's thread, ends the loop's idle wait
+// at once, not at the next clock tick: the keyer and its sidetone follow it.
+TEST_F(NSdlFixture, ASerialKeysChangeEndsTheIdleWait) {
+  CreateWithScreen();
+  auto *polled = dynamic_cast<NPolledPlatform *>(P.get());
+  ASSERT_NE(polled, nullptr);
+  auto lines = std::make_unique<NSteeredLines>();
+  NSteeredLines *steered = lines.get();
+  polled->WatchSerialLines(std::move(lines));
+  // Without the wake the wait would end only at the next tick, every time; a
+  // machine busy elsewhere is given three tries.
+  bool beforeTheTick = false;
+  for (int attempt = 0; attempt < 3 && !beforeTheTick; ++attempt) {
+    const uint32_t tick = P->TickCount();
+    while (P->TickCount() == tick) P->IdleWait(); // just after a tick
+    const uint32_t start = P->TickCount();
+    std::thread change([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      steered->Set(attempt % 2 ? 0 : ModemCts);
+    });
+    NContactChange c;
+    P->IdleWait();
+    beforeTheTick = P->TickCount() == start && P->TakeContact(c) && c.Closed == (attempt % 2 == 0);
+    change.join();
+    while (P->TakeContact(c)) {
+    }
+  }
+  EXPECT_TRUE(beforeTheTick);
 }
 
 TEST_F(NSdlFixture, ClosingTheWindowRequestsQuit) {
