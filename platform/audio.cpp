@@ -185,12 +185,17 @@ constexpr double MaxPullPpm = 20;
 } // namespace
 
 uint32_t ToneLeadMicros(int sampleRate, int bufferSamples) {
-  return static_cast<uint32_t>(uint64_t(bufferSamples) * 1000000 / sampleRate) + LateLoopMicros;
+  return ToneLeadMicros(sampleRate, bufferSamples, LateLoopMicros);
 }
 
-NToneOutput::NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros, double ratePpm)
+uint32_t ToneLeadMicros(int sampleRate, int bufferSamples, uint32_t lateMicros) {
+  return static_cast<uint32_t>(uint64_t(bufferSamples) * 1000000 / sampleRate) + lateMicros;
+}
+
+NToneOutput::NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros, double ratePpm,
+                         bool keepsSpacing)
     : Renderer(sampleRate), LeadMicros(leadMicros), HeldMicros(heldMicros),
-      Slope(ratePpm * sampleRate / 1e6) {
+      KeepsSpacing(keepsSpacing), Slope(ratePpm * sampleRate / 1e6) {
   RatePpmValue.store(ratePpm);
 }
 
@@ -268,7 +273,8 @@ void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
   const double mapped = Ahead + Moved + Slope * (static_cast<double>(now) - SlopeFrom) / 1e6;
   const double behind = mapped - ahead; // how long the device's requests paused
   const bool keyed = !Renderer.Idle() || WaitingCount > 0 || !Queue.Empty();
-  if (Anchored && Learned && keyed && behind > GapSeconds * rate && behind < MaxKeptGap * rate) {
+  if (KeepsSpacing && Anchored && Learned && keyed && behind > GapSeconds * rate &&
+      behind < MaxKeptGap * rate) {
     // A pause in the requests while a character sounds or waits: the stream
     // goes on where it stopped, every change as far after the one before as it
     // was made, all later by the pause.
@@ -294,8 +300,8 @@ void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
   auto rampStart = [this](const NPending &c) {
     return PositionOf(c.Stamp) - (c.Click ? 0.0 : Renderer.RampSamples(c.Unit) / 2);
   };
-  if (now >= LearnUntil) {
-    if (!Learned && WaitingCount > 0 && Renderer.Idle()) {
+  if (now >= LearnUntil || !KeepsSpacing) {
+    if (KeepsSpacing && !Learned && WaitingCount > 0 && Renderer.Idle()) {
       // The stream started (or, after a long gap in the device's requests, went
       // on) too late for the first waiting change: the mapping moves as if the
       // change had been made now, so that it and the ones after it keep their
@@ -304,7 +310,7 @@ void NToneOutput::Fill(int16_t *out, size_t count, uint64_t now) {
       if (rampStart(Waiting[0]) < static_cast<double>(Renderer.Position()) && age > 0 && age < 1e6)
         Delay = age * rate / 1e6;
     }
-    if (!Learned) {
+    if (!Learned && now >= LearnUntil) {
       // A change is heard the lead after its stamp, plus what the device
       // holds, plus the delay of a stream that started too late for it.
       Learned = true;

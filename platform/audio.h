@@ -155,8 +155,10 @@ private:
 
 // Lead of the stream over the device's requests for a device that asks for
 // bufferSamples at a time: one buffer (all of which the device takes at once)
-// plus the time the program's loop may be late with a tone change.
+// plus the time the program's loop may be late with a tone change (lateMicros;
+// without it, LateLoopMicros).
 uint32_t ToneLeadMicros(int sampleRate, int bufferSamples);
+uint32_t ToneLeadMicros(int sampleRate, int bufferSamples, uint32_t lateMicros);
 
 // The tone stream of an audio device, fed with tone changes stamped with
 // monotonic microseconds: each change is rendered at the stream position of its
@@ -186,8 +188,14 @@ class NToneOutput {
 public:
   // heldMicros: how long the device holds a buffer it asked for before it
   // plays it; ratePpm: the device's rate against the nominal one as far as
-  // known (a device opened again: what its last stream fitted).
-  NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros = 0, double ratePpm = 0);
+  // known (a device opened again: what its last stream fitted). A stream that
+  // keeps no spacing (a sidetone) sounds every change as soon as it can
+  // instead: changes are taken up from the stream's first request on, one too
+  // late for its place sounds at the next sample, and after a gap in the
+  // device's requests the mapping is taken afresh, so that its latency never
+  // grows.
+  NToneOutput(int sampleRate, uint32_t leadMicros, uint32_t heldMicros = 0, double ratePpm = 0,
+              bool keepsSpacing = true);
   int SampleRate() const { return Renderer.SampleRate(); }
   uint32_t Lead() const { return LeadMicros; }
 
@@ -227,6 +235,7 @@ private:
 
   NToneRenderer Renderer;
   uint32_t LeadMicros, HeldMicros;
+  bool KeepsSpacing;
   NSpscQueue<NPending, 1024> Queue;
   NSpscQueue<NBandConditions, 4> ConditionQueue;
   // Audio thread only: changes taken from the queue that are not yet due.

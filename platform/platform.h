@@ -192,9 +192,13 @@ public:
   virtual void WakeAt(uint64_t) {}
   // The sidetone, on a stream of its own as quick as the device allows: it
   // changes to hz (0: off) at stamp (on NowMicros' clock; a stamp already past
-  // sounds at once), with edges for units of unitMicros.
+  // sounds at once), with edges for units of unitMicros. Its stream opens with
+  // the first change, an off change too, and closes after a silence of
+  // IdleCloseMicros: a window that keys readies it as it opens (an off change
+  // at NowMicros) and the first press is heard as quickly as the rest.
   virtual void Sidetone(uint64_t /*stamp*/, uint16_t /*hz*/, uint32_t /*unitMicros*/) {}
-  // Microseconds from a sidetone change to when it is heard (0 when silent).
+  // Microseconds from a sidetone change to when it is heard, at most (0 when
+  // silent).
   virtual uint32_t SidetoneLatencyMicros() { return 0; }
 
   // --- mouse ---

@@ -5,16 +5,26 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 
+// The keyer asks for buffers of about 11 ms. A PulseAudio server (or PipeWire's
+// pulse layer) is asked to hold 40 ms ahead of playing, which it holds without
+// running dry on a busy machine (5 ms and even 21 ms run dry there now and then).
+// Asked to hold 40 ms it plays a buffer about 30 ms after asking for it
+// (measured at a null sink, with 3 or 4 buffers in its first burst alike):
+// three quarters of what it was asked.
+const NStreamRequest KeyerStream = {512, 0, 75, LateLoopMicros, false, true};
+// The sidetone: buffers of under 3 ms, 15 ms held by a PulseAudio server. What
+// it holds differs from stream to stream (a change was heard 13 to 21.5 ms
+// after it at a null sink, lead included): the most is reported. With 10 ms
+// asked the server ran dry about once a minute on a busy machine. A key's
+// change is taken up at the device's next request for samples.
+const NStreamRequest SidetoneStream = {128, 15, 125, 2000, true, false};
+
 namespace {
-// Asked of the device: buffers of about 11 ms. A PulseAudio server (or
-// PipeWire's pulse layer) is asked to hold 40 ms ahead of playing, which it
-// holds without running dry on a busy machine (5 ms and even 21 ms run dry
-// there now and then).
 constexpr int WantedRate = 48000;
-constexpr int WantedBufferSamples = 512;
 constexpr const char *PulseLatencyMillis = "40";
 // A device that failed or could not be opened is tried again after this long,
 // at the next tone.
@@ -39,12 +49,26 @@ bool NSdlAudio::OpenDevice() {
   want.freq = WantedRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = WantedBufferSamples;
+  want.samples = static_cast<Uint16>(Request.BufferSamples);
   want.callback = Callback;
   want.userdata = this;
   Close();
+  // The PulseAudio client library reads PULSE_LATENCY_MSEC as the stream
+  // connects, within the open: a stream that asks its own sets it for its open
+  // only.
+  const char *common = getenv("PULSE_LATENCY_MSEC");
+  const std::string kept = common ? common : "";
+  const std::string millis =
+      Request.PulseLatencyMillis ? std::to_string(Request.PulseLatencyMillis) : kept;
+  if (Request.PulseLatencyMillis) setenv("PULSE_LATENCY_MSEC", millis.c_str(), 1);
   Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (Request.PulseLatencyMillis) {
+    if (common)
+      setenv("PULSE_LATENCY_MSEC", kept.c_str(), 1);
+    else
+      unsetenv("PULSE_LATENCY_MSEC");
+  }
   if (!Device) return false;
   // SDL's dummy and disk drivers play nothing and ask for samples a little
   // faster than they would play: the callback paces them to the monotonic
@@ -54,16 +78,16 @@ bool NSdlAudio::OpenDevice() {
   Delivered = 0;
   Rate = have.freq;
   // Before it plays a buffer it asked for the device holds one buffer; a
-  // PulseAudio server (or PipeWire's pulse layer) asked to hold 40 ms plays it
-  // about 30 ms after asking (measured at a null sink, with 3 or 4 buffers in
-  // its first burst alike): three quarters of what it was asked.
+  // PulseAudio server (or PipeWire's pulse layer) what it was asked to hold, as
+  // measured.
   uint32_t held = static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / Rate);
   if (driver && std::strcmp(driver, "pulseaudio") == 0)
-    held = std::max<uint32_t>(held, 750 * std::atoi(getenv("PULSE_LATENCY_MSEC")));
+    held = std::max<uint32_t>(held, 10 * Request.PulseHeldPercent * std::atoi(millis.c_str()));
   // A device opened again starts at the rate its last stream fitted, so that
   // its first seconds follow its clock too.
   Output =
-      std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples), held, Closed.RatePpm);
+      std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples, Request.LateMicros),
+                                    held, Closed.RatePpm, Request.KeepsSpacing);
   Output->SetConditions(Conditions);
   LatencyMicros = Output->Lead() + held;
   NoOutput = false;
@@ -145,8 +169,8 @@ void SDLCALL NSdlAudio::Callback(void *self, Uint8 *stream, int len) {
 
 void NSdlAudio::Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
   LastChange = Micros();
-  // Silence needs no device.
-  if (hz == 0 && !Device) return;
+  // Silence needs no device, unless it readies one.
+  if (hz == 0 && !Device && !Request.OpenedBySilence) return;
   if (Reopen()) Output->Change(stamp, hz, unitMicros);
 }
 

@@ -15,10 +15,28 @@
 #include <cstdint>
 #include <memory>
 
+// What a stream asks of its device, and how it is opened.
+struct NStreamRequest {
+  int BufferSamples;      // samples the device asks for at a time
+  int PulseLatencyMillis; // held ahead of playing by a PulseAudio server (or PipeWire's
+                          // pulse layer); 0: what the program as a whole asks (Open)
+  int PulseHeldPercent;   // of that, what the server holds as measured at a sink
+  uint32_t LateMicros;    // how late the program's loop may be with a change
+  bool OpenedBySilence;   // an off change opens a closed device too (a warm-up)
+  bool KeepsSpacing;      // late changes keep their spacing (NToneOutput)
+};
+// The keyer's stream: exact timing, with room for a busy loop.
+extern const NStreamRequest KeyerStream;
+// The sidetone of the learner's key: as quick as the device plays without
+// running dry. Its first change opens it (Open is not needed).
+extern const NStreamRequest SidetoneStream;
+
 class NSdlAudio final : public NAudioOutput {
 public:
   // Stamps and the device's request times are microseconds since `start`.
-  explicit NSdlAudio(std::chrono::steady_clock::time_point start) : Start(start) {}
+  explicit NSdlAudio(std::chrono::steady_clock::time_point start,
+                     const NStreamRequest &request = KeyerStream)
+      : Start(start), Request(request) {}
   ~NSdlAudio() override { Close(); }
   NSdlAudio(const NSdlAudio &) = delete;
   NSdlAudio &operator=(const NSdlAudio &) = delete;
@@ -29,7 +47,8 @@ public:
   // Closes the device (before SDL shuts down).
   void Close();
   // The tone changes to hz (0: off) at `stamp`; unitMicros sets the edge width.
-  // A tone or click opens a closed device.
+  // A tone or click opens a closed device (an off change too, where the stream's
+  // request says so).
   void Change(uint64_t stamp, uint16_t hz, uint32_t unitMicros);
   void Click(uint64_t stamp);
   // The tone's shape and the band conditions, for this stream and the next.
@@ -53,6 +72,7 @@ private:
   bool OpenDevice();
 
   std::chrono::steady_clock::time_point Start;
+  NStreamRequest Request;
   SDL_AudioDeviceID Device = 0;
   std::unique_ptr<NToneOutput> Output;
   NBandConditions Conditions;

@@ -44,12 +44,16 @@ public:
   NAudioOutput *Audio() override { return &Sound; }
   void SetSoundConditions(const NBandConditions &c) override { Sound.SetConditions(c); }
   void WatchContacts(const NKeyContacts &contacts) override;
+  uint32_t SidetoneLatencyMicros() override { return Side.Missing() ? 0 : Side.Latency(); }
 
 private:
   uint64_t Micros() const override;
   void Pump() override;
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
   void SoundWrongKey(uint64_t stamp) override { Sound.Click(stamp); }
+  void SoundSidetone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override {
+    Side.Change(stamp, hz, unitMicros);
+  }
   void WaitUntil(uint64_t now, uint64_t next) override;
   void MovePointer(int16_t x, int16_t y) override;
   // SDL's queue takes events from any thread: one ends the idle wait.
@@ -104,7 +108,8 @@ private:
   bool Covering = false;   // resized over the screen in place of fullscreen
   SDL_Rect Windowed = {};  // where it was before
   NSdlAudio Sound{Start};
-  uint64_t IntervalStart = 0; // of the last unit interval
+  NSdlAudio Side{Start, SidetoneStream}; // the learner's key, opened by its first change
+  uint64_t IntervalStart = 0;            // of the last unit interval
 };
 
 // The program installs the handlers first thing; a platform created without them
@@ -115,6 +120,7 @@ NSdlPlatform::~NSdlPlatform() {
   StopSerialKey();
   CloseGraphics();
   Sound.Close();
+  Side.Close();
   // After a window was destroyed from outside, SDL's video shutdown makes requests
   // about it with Xlib's default error handler back in place, which would end the
   // program there; the process is ending anyway.
@@ -497,6 +503,7 @@ void NSdlPlatform::Pump() {
   // Keying: a unit interval runs, or one started lately (the loop restarts it
   // after each unit).
   Sound.Poll(Timeline.Running() || Micros() - IntervalStart < IdleCloseMicros);
+  Side.Poll(false);
 }
 
 // The system pointer follows only while the window has the input focus, so that

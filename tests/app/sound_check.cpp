@@ -476,3 +476,15 @@ double NPulseServer::CpuSeconds() const {
   }
   return ticks / double(sysconf(_SC_CLK_TCK));
 }
+
+NPlayedLine PlayedLine(const NPulseServer &server, size_t from) {
+  NPlayedLine line;
+  // The sink's rate, once the recording is long enough to show it (a null sink
+  // plays within 100 ppm of the system clock: 0.1 ms in a second).
+  const bool longRecording = server.Recorded() - from >= 60 * 48000;
+  line.Period = 1e6 / (48000 * (1 + (longRecording ? server.SinkRatePpm() / 1e6 : 0)));
+  line.Origin = 1e300;
+  for (size_t n = from, end = server.Recorded(); n < end; n += 4800)
+    line.Origin = std::min(line.Origin, server.PlayedAt(n) - double(n) * line.Period);
+  return line;
+}

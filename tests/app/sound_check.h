@@ -48,6 +48,19 @@ NKeying MeasureVvv(const NEdges &edges, uint32_t unitMicros);
 bool SoundSpeedTest(NMainDesktop &desktop, int16_t tempo, uint32_t units = 1 + 60 + 8,
                     uint32_t holdTicks = 0);
 
+class NPulseServer;
+// When the sink played sample n of the recording, on one line through the
+// whole recording at the sink's own rate, below which no sample reached it:
+// steadier than NPulseServer::PlayedAt, whose estimate of each second alone
+// jumps by up to 20 ms where the recording reaches the monitor late for a while
+// (as through PipeWire's PulseAudio layer).
+struct NPlayedLine {
+  double Origin = 0, Period = 0; // steady microseconds of sample 0; per sample
+  double At(double n) const { return Origin + n * Period; }
+};
+// The line from the samples recorded from sample `from` on.
+NPlayedLine PlayedLine(const NPulseServer &server, size_t from);
+
 // The sound server a test runs against: PulseAudio, or PipeWire with its
 // session manager and its PulseAudio layer (on a session bus of its own).
 enum class NServerKind { PulseAudio, PipeWire };

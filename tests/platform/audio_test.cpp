@@ -110,6 +110,7 @@ struct NDeviceRun {
   double RatePpm = 0; // fitted in the last run; the next run starts with StartPpm
   double StartPpm = 0;
   uint32_t HeardAfter = 0;
+  bool KeepsSpacing = true;
 
   struct NChangeAt {
     uint64_t Stamp;
@@ -117,7 +118,7 @@ struct NDeviceRun {
   };
   std::vector<int16_t> Run(const std::vector<NChangeAt> &changes, uint32_t unit, size_t total,
                            uint32_t latency, std::vector<uint64_t> *callbackTimes = nullptr) {
-    NToneOutput out(Rate, latency, 0, StartPpm);
+    NToneOutput out(Rate, latency, 0, StartPpm, KeepsSpacing);
     std::vector<int16_t> samples(total);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> jitter(-JitterMicros, JitterMicros);
@@ -346,6 +347,53 @@ TEST(ToneOutput, AChangeThatComesTooLateSoundsAtOnceButAFirstOneMovesTheMapping)
   // Later, a change whose time has long been rendered sounds at once.
   out.Change(now - 300000, Pitch, 105263);
   EXPECT_GT(fill(1), 1000);
+}
+
+// A sidetone's stream keeps no spacing: a key pressed before the device's first
+// request, or while its requests paused, sounds at the first request after it,
+// and its release a lead after it was made, so that the latency never grows.
+// (A stream that keeps the spacing sounds both later by the delay.)
+TEST(ToneOutput, AStreamWithoutSpacingSoundsEveryChangeAsSoonAsItCan) {
+  const uint64_t unit = 60000;
+  const size_t buffer = 128;
+  const uint32_t lead = ToneLeadMicros(Rate, int(buffer), 2000);
+  struct {
+    const char *Name;
+    uint64_t Down, StallAt, StallMicros;
+  } cases[] = {{"in time", 1200000, 0, 0},
+               {"before the first request", 940000, 0, 0},
+               {"during the learning of the first requests", 1010000, 0, 0},
+               {"while the requests paused", 1520000, 1500000, 300000}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.Name);
+    NDeviceRun device{buffer};
+    device.KeepsSpacing = false;
+    device.StallAt = c.StallAt;
+    device.StallMicros = c.StallMicros;
+    const uint64_t up = std::max<uint64_t>(c.Down, c.StallAt + c.StallMicros) + unit;
+    std::vector<uint64_t> times;
+    const size_t total = Rate * 2;
+    auto keyed = device.Run({{c.Down, Pitch}, {up, 0}}, unit, total, lead, &times);
+    auto steady = device.Run({{c.Down, Pitch}}, unit, total, lead);
+    auto crossings = HalfAmplitudeCrossings(keyed, steady);
+    ASSERT_EQ(crossings.size(), 1u) << "the release";
+    // Sample n plays at the request that asked for it.
+    auto playedAt = [&](double n) {
+      const size_t k = size_t(n) / buffer;
+      return double(times[k]) + (n - double(k * buffer)) * 1e6 / Rate;
+    };
+    // The press's edge begins half its ramp before the stamp plus the lead, or
+    // with the first request after it.
+    const size_t sounds = size_t(
+        std::find_if(keyed.begin(), keyed.end(), [](int16_t v) { return v != 0; }) - keyed.begin());
+    ASSERT_LT(sounds, total);
+    const double firstRequest =
+        double(*std::find_if(times.begin(), times.end(), [&](uint64_t t) { return t >= c.Down; }));
+    const double halfRamp = 500, sample = 1e6 / Rate;
+    EXPECT_NEAR(playedAt(double(sounds)), std::max(double(c.Down + lead) - halfRamp, firstRequest),
+                10 * sample);
+    EXPECT_NEAR(playedAt(crossings[0]) - double(up), lead, 2 * sample);
+  }
 }
 
 TEST(ToneOutput, IsQuietOnlyWhenNothingSoundsOrWaits) {
