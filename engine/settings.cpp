@@ -1,6 +1,9 @@
 #include "engine/settings.h"
 
 #include "engine/keyer.h"
+#include "gfx/sprite.h"
+#include "gui/msgbox.h"
+#include "support/catalogue.h"
 
 std::string TestText = "vvv";
 int16_t Tempo = 30;
@@ -32,4 +35,14 @@ void SetDefaultSettings() {
     CharSetTexts->AddString(chars);
   }
   CharSet = CharSetTexts->StringAt(0);
+}
+
+bool CharSetChosen() {
+  if (!CharSet.empty()) return true;
+  MessageBox(0,
+             Tr("Was wollen Sie üben?\r"
+                "Geben Sie zuerst im Einstellungsfenster die Zeichen ein, die Sie Üben wollen.\r"
+                "Dann können Sie es nocheinmal versuchen."),
+             GuiImages[InfoImage], ButtonsOK);
+  return false;
 }

@@ -21,6 +21,9 @@ extern std::string CharSet;
 extern std::unique_ptr<NCollection> CharSetNames;
 extern std::unique_ptr<NCollection> CharSetTexts;
 constexpr int CharSetCapacity = 256;
+// True when CharSet holds characters; otherwise shows the three-line message that
+// asks the user to choose some first and returns false.
+bool CharSetChosen();
 // Directory in which the text-file dialog starts ("" until it is first used).
 extern std::string TextFileDir;
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum class NMaterial : uint8_t {
   Characters = 0, // random characters of CharSet (the groups window's own)
@@ -18,3 +19,7 @@ constexpr int MaterialCount = 6;
 // The text of a run: count calls or words separated by single blanks, or a QSO of
 // count overs. Not for Characters, whose groups the window makes itself.
 std::string MakeMaterial(NMaterial material, int count);
+// count groups (count >= 1) of length characters drawn uniformly from the positions
+// of chars (length 0: a random length 1..9 for each group), separated by single
+// blanks; empty when chars is.
+std::string MakeGroupsOf(std::string_view chars, int count, int length);

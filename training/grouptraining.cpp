@@ -5,6 +5,7 @@
 #include "gui/button.h"
 #include "gui/numberfield.h"
 #include "gui/toolkit.h"
+#include "material/material.h"
 #include "stats/statistics.h"
 #include "support/catalogue.h"
 #include "support/utils.h"
@@ -19,13 +20,7 @@ constexpr uint16_t LengthEdited = 1, CountEdited = 2, MaterialChosen = 3;
 } // namespace
 
 std::string MakeGroups(int count, int length) {
-  std::string text;
-  for (int g = 0; g < count; ++g) {
-    const int n = length > 0 ? length : 1 + RandomBelow(9);
-    if (g > 0) text += ' ';
-    for (int i = 0; i < n; ++i) text += static_cast<char>(RandomChar());
-  }
-  return text;
+  return MakeGroupsOf(CharSet, count, length);
 }
 
 NGroupTraining::NGroupTraining(bool materialChoice)

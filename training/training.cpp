@@ -16,16 +16,6 @@ uint8_t RandomChar() {
   return static_cast<uint8_t>(CharSet[RandomBelow(static_cast<int32_t>(CharSet.size()))]);
 }
 
-bool CharSetChosen() {
-  if (!CharSet.empty()) return true;
-  MessageBox(0,
-             Tr("Was wollen Sie üben?\r"
-                "Geben Sie zuerst im Einstellungsfenster die Zeichen ein, die Sie Üben wollen.\r"
-                "Dann können Sie es nocheinmal versuchen."),
-             GuiImages[InfoImage], ButtonsOK);
-  return false;
-}
-
 NRect RandomPlace(int16_t w, int16_t h) {
   NRect r;
   r.PlaceRandomly(w, h);

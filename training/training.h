@@ -22,10 +22,6 @@ constexpr int MaxTestChars = 32767;
 // chosen twice as often). CharSet must not be empty.
 uint8_t RandomChar();
 
-// True when CharSet holds characters; otherwise shows the three-line message that
-// asks the user to choose some first and returns false.
-bool CharSetChosen();
-
 // A w x h rectangle at a random place on the screen, where every training window opens.
 NRect RandomPlace(int16_t w, int16_t h);
 
