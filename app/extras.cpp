@@ -9,6 +9,7 @@
 #include "gui/msgbox.h"
 #include "gui/toolkit.h"
 #include "sending/resultspage.h"
+#include "sending/sendwindow.h"
 #include "stats/sidefile.h"
 #include "stats/sidefilepage.h"
 #include "support/catalogue.h"
@@ -91,6 +92,7 @@ void RegisterExtensions() {
   SettingsExtensions().push_back(
       {TrLater("Band"), [](const NRect &page) { return new NBandPage(page); }});
   MenuExtensions().push_back({TrLater("Kurs"), [] { return new NCourseWindow(); }});
+  MenuExtensions().push_back({TrLater("Geben üben"), [] { return new NSendWindow(); }});
   StatsExtensions().push_back(
       {TrLater("Geben"), [](const NRect &page) { return new NSendResultsPage(page); }});
   StatsExtensions().push_back(

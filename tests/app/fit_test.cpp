@@ -29,6 +29,10 @@
 #include "gui/window.h"
 #include "sending/results.h"
 #include "sending/resultspage.h"
+#include "sending/score.h"
+#include "sending/sendreport.h"
+#include "sending/sendsettings.h"
+#include "sending/sendwindow.h"
 #include "sending/timingreport.h"
 #include "stats/chart.h"
 #include "stats/sidefile.h"
@@ -414,6 +418,32 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
     window->Insert(new NTimingReport(MakeRect(4, 16, 299, 137), elements));
     Show(window, "timing report");
   }
+  // The sending window with every key it names on its buttons, each exercise,
+  // keying and input in its boxes; the box that learns a key; the report of a
+  // scored run (errors of each kind, more steps than it shows) and of a free one.
+  const std::vector<std::array<uint16_t, 2>> keyPairs = {{HidLeftCtrl, HidRightCtrl},
+                                                         {HidLeftShift, HidRightShift},
+                                                         {HidLeftAlt, HidRightAlt},
+                                                         {HidSpace, 40},
+                                                         {43, 4},
+                                                         {39, 231}};
+  for (size_t k = 0; k < keyPairs.size(); ++k) {
+    NSendSettings sending;
+    sending.Keys = keyPairs[k];
+    sending.Exercise = static_cast<NSendExercise>(k % 6);
+    sending.Keying = static_cast<NSendKeying>(k % 5);
+    sending.Input = static_cast<NSendInputKind>(k % 3);
+    KeepSendSettings(sending);
+    auto *window = new NSendWindow();
+    window->TextArea->Shown = std::string(200, 'm');
+    window->TextArea->Decoded = "paris mmmmmmmm mmmmmmmmmmm mmmmmmmmmmmm mmmmmmmmm";
+    Show(window, "sending " + std::to_string(k));
+  }
+  Show(new NKeyLearnBox(1), "key box");
+  const NSendScore score = ScoreSending("paris test mmmmm mmmmm mmmmm mmmmm mmmmm mmmmm mmmmm",
+                                        "parix tst mmmmmm mmmmm mmmmm mmmmm mmmmm mmmmm mmmmm");
+  Show(new NSendReportWindow(&score, 9999, slow), "sending report");
+  Show(new NSendReportWindow(nullptr, 9999, slow), "free sending report");
   // The course at its last lesson, every character with the widest figures, the
   // most confused pairs; not yet and then mastered; its boxes and the introduction.
   GoToLesson(999);
@@ -490,6 +520,10 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
        false, ButtonsOK},
       {Tr("Wollen sie die Zeichenkombination '%s' wirklich löschen?", {name}), false, ButtonsYesNo},
       {Tr("I/O Error"), false, ButtonsOK},
+      {Tr("Die Schnittstelle %s kann nicht benutzt werden: %s",
+          {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+           "Inappropriate ioctl for device"}),
+       true, ButtonsOK},
   };
   for (const NMessage &m : messages)
     Show(new NMessageBox(0, Tr("Meldung"), m.Text, m.Icon ? GuiImages[InfoImage] : nullptr,

@@ -1,0 +1,226 @@
+// The sending practice end to end on the headless machine: the window opened from the
+// main menu, a text file's words sent with a straight key and with paddles through
+// scripted contact changes, the sidetone at the edges' own times, the decoded text
+// shown as it comes, the report and the side file's records after the run.
+#include "app/extras.h"
+#include "app/startup.h"
+#include "sending/decoder.h"
+#include "sending/results.h"
+#include "sending/sendreport.h"
+#include "sending/sendsettings.h"
+#include "sending/sendwindow.h"
+#include "support/temp_dir.h"
+#include "training/training_fixture.h"
+
+#include <fstream>
+
+namespace {
+
+constexpr uint16_t Pitch = 700;
+
+class SendWindowTest : public ExtrasTrainingTest {
+protected:
+  void SetUp() override {
+    ExtrasTrainingTest::SetUp();
+    TonePitch = Pitch;
+    std::ofstream(Dir.Path / "words.txt") << "Paris \u2014 Test\r\n"; // the dash has no code
+  }
+  // The settings the window opens with: the file's two words, keyed on the Ctrl keys.
+  NSendSettings FileSettings(NSendKeying keying) const {
+    NSendSettings s;
+    s.Exercise = NSendExercise::TextFile;
+    s.TextFile = (Dir.Path / "words.txt").string();
+    s.Count = 2;
+    s.Keying = keying;
+    s.Wpm = 20;
+    return s;
+  }
+  NSendWindow *Open(const NSendSettings &settings) {
+    KeepSendSettings(settings);
+    // The sending practice follows "Kurs" below the program's own seven entries.
+    return OpenFromMenu<NSendWindow>(9);
+  }
+  // The ideal edges of text keyed from `from` at unit (down, up, ...), with the
+  // contact changes of a straight key on the left Ctrl scripted for them.
+  std::vector<NToneEvent> KeyStraight(uint64_t from, const std::string &text, uint64_t unit) {
+    std::vector<NToneEvent> edges = IdealEdges(from, text, unit);
+    for (const NToneEvent &e : edges) Machine.ScriptContactKey(e.Micros, HidLeftCtrl, e.Hz != 0);
+    return edges;
+  }
+  // The same through the paddles (left Ctrl the dot, right Ctrl the dash): each
+  // element's paddle pressed from the start of the gap before it (at the start of a
+  // character: from the element's own start) until the middle of the element.
+  std::vector<NToneEvent> KeyPaddles(uint64_t from, const std::string &text, uint64_t unit) {
+    std::vector<NToneEvent> edges = IdealEdges(from, text, unit);
+    for (size_t i = 0; i < edges.size(); i += 2) {
+      const bool dash = edges[i + 1].Micros - edges[i].Micros > unit;
+      const bool first = i == 0 || edges[i].Micros - edges[i - 1].Micros > unit;
+      const uint16_t paddle = dash ? HidRightCtrl : HidLeftCtrl;
+      const uint64_t press = first ? edges[i].Micros : edges[i - 1].Micros;
+      Machine.ScriptContactKey(press, paddle, true);
+      Machine.ScriptContactKey((edges[i].Micros + edges[i + 1].Micros) / 2, paddle, false);
+    }
+    return edges;
+  }
+  static std::vector<NToneEvent> IdealEdges(uint64_t t, const std::string &text, uint64_t unit) {
+    std::vector<NToneEvent> edges;
+    for (char c : text) {
+      if (c == ' ') {
+        t += 4 * unit; // a character gap was added after the character before
+        continue;
+      }
+      for (char e : PatternOfChar(uint8_t(c))) {
+        edges.push_back({t, Pitch});
+        t += (e == '-' ? 3 : 1) * unit;
+        edges.push_back({t, 0});
+        t += unit;
+      }
+      t += 2 * unit;
+    }
+    return edges;
+  }
+  // Whether the shot shows the text area as it paints itself with decoded as its text.
+  bool ShowsDecoded(NSendWindow *w, const std::string &decoded, const std::vector<uint8_t> &shot) {
+    const std::string kept = std::exchange(w->TextArea->Decoded, decoded);
+    RedrawView(w->TextArea);
+    HideOverlays();
+    const NRect r = AbsoluteBounds(w->TextArea);
+    bool same = true;
+    for (int y = r.Y1; y <= r.Y2; ++y)
+      for (int x = r.X1; x <= r.X2; ++x)
+        same = same && Machine.Framebuffer[y * FrameWidth + x] == shot[y * FrameWidth + x];
+    ShowOverlays();
+    w->TextArea->Decoded = kept;
+    return same;
+  }
+  static NRect AbsoluteBounds(const NView *v) {
+    const int16_t x = v->AbsoluteX(), y = v->AbsoluteY();
+    return MakeRect(x, y, int16_t(x + v->Bounds.Width() - 1), int16_t(y + v->Bounds.Height() - 1));
+  }
+  std::vector<NSendResult> Results() const {
+    const std::string *record = FindSideRecord(SendResultsTag);
+    return record ? DecodeSendResults(*record) : std::vector<NSendResult>{};
+  }
+
+  ScopedTempDir Dir;
+};
+
+TEST_F(SendWindowTest, AStraightKeysRunIsDecodedAsItComesSoundedAtItsEdgesAndKept) {
+  NSendWindow *w = Open(FileSettings(NSendKeying::Straight));
+  ASSERT_NE(w, nullptr);
+  const uint64_t start = Press(Centre(w->StartButton));
+  constexpr uint64_t Unit = 60 * Ms;
+  const uint64_t from = start + 1000 * Ms;
+  const std::vector<NToneEvent> edges = KeyStraight(from, "paris test", Unit);
+  // A screen while "test" is keyed: "paris" decoded, "test" not yet.
+  Machine.CaptureAt(edges[30].Micros); // "test"'s e begins
+  T = edges.back().Micros + 3000 * Ms;
+  Run();
+
+  EXPECT_EQ(w->TextArea->Shown, "paris test");
+  EXPECT_EQ(w->TextArea->Decoded, "paris test ");
+  EXPECT_EQ(Machine.SidetoneLog, edges);
+  ASSERT_EQ(Machine.Shots.size(), 1u);
+  // The run ended by itself: its report beside the window, its result kept.
+  auto *report = Front<NSendReportWindow>();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->Score.Errors(), 0);
+  const std::vector<NSendResult> results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Exercise, NSendExercise::TextFile);
+  EXPECT_EQ(results[0].Keying, NSendKeying::Straight);
+  EXPECT_EQ(results[0].Chars, 9);
+  EXPECT_EQ(results[0].Errors, 0);
+  EXPECT_NEAR(double(results[0].UnitMicros), double(Unit), 1000);
+  EXPECT_EQ(LoadSendSettings(), FileSettings(NSendKeying::Straight));
+  // With the report closed, the window as it was shown while "test" was keyed.
+  report->State |= sfClosing;
+  Run();
+  EXPECT_TRUE(ShowsDecoded(w, "paris t", Machine.Shots[0]));
+  EXPECT_FALSE(ShowsDecoded(w, "paris", Machine.Shots[0]));
+}
+
+TEST_F(SendWindowTest, PaddlesKeyThroughTheKeyerWokenForEachElement) {
+  for (NSendKeying keying : {NSendKeying::IambicA, NSendKeying::IambicB}) {
+    SCOPED_TRACE(int(keying));
+    NSendWindow *w = Open(FileSettings(keying));
+    ASSERT_NE(w, nullptr);
+    const uint64_t start = Press(Centre(w->StartButton));
+    const uint64_t from = start + 1000 * Ms;
+    // 20 wpm: the keyer's unit is 60 ms.
+    const std::vector<NToneEvent> edges = KeyPaddles(from, "paris test", 60 * Ms);
+    T = edges.back().Micros + 3000 * Ms;
+    Run();
+    EXPECT_EQ(w->TextArea->Decoded, "paris test ");
+    EXPECT_EQ(Machine.SidetoneLog, edges);
+    const std::vector<NSendResult> results = Results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].Keying, keying);
+    EXPECT_EQ(results[0].Errors, 0);
+    EXPECT_EQ(results[0].UnitMicros, 60000u);
+    Machine.SidetoneLog.clear();
+    Restart();
+  }
+}
+
+TEST_F(SendWindowTest, ARunStoppedMidwayIsScoredAsFarAsItGotAndTheSidetoneEnds) {
+  NSendWindow *w = Open(FileSettings(NSendKeying::Straight));
+  ASSERT_NE(w, nullptr);
+  const uint64_t start = Press(Centre(w->StartButton));
+  const uint64_t from = start + 1000 * Ms;
+  std::vector<NToneEvent> edges = KeyStraight(from, "parix", 60 * Ms);
+  // The key is down, a dash long, when Escape stops the run.
+  const uint64_t stop = edges.back().Micros + 700 * Ms;
+  Machine.ScriptContactKey(stop - 180 * Ms, HidLeftCtrl, true);
+  Machine.ScriptKey(stop, kbEscape);
+  T = stop + 500 * Ms;
+  Run();
+  edges.push_back({stop - 180 * Ms, Pitch});
+  edges.push_back({stop, 0});
+  EXPECT_EQ(Machine.SidetoneLog, edges);
+  EXPECT_EQ(w->TextArea->Decoded, "parix t ");
+  auto *report = Front<NSendReportWindow>();
+  ASSERT_NE(report, nullptr);
+  // Scored up to the "t" that was reached: one wrong, nothing missing of the rest.
+  EXPECT_EQ(report->Score.Chars, 6);
+  EXPECT_EQ(report->Score.Wrong, 1);
+  EXPECT_EQ(report->Score.Missing + report->Score.Extra, 0);
+  const std::vector<NSendResult> results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Chars, 6);
+  EXPECT_EQ(results[0].Errors, 1);
+}
+
+TEST_F(SendWindowTest, AKeyIsLearnedByPressingIt) {
+  NSendWindow *w = Open(FileSettings(NSendKeying::IambicB));
+  ASSERT_NE(w, nullptr);
+  Click(Centre(w->KeyButtons[1]));
+  Machine.ScriptContactKey(T + 100 * Ms, HidRightShift, true);
+  Machine.ScriptContactKey(T + 150 * Ms, HidRightShift, false);
+  T += 300 * Ms;
+  Run();
+  EXPECT_EQ(w->KeyButtons[1]->Caption, "Umschalt rechts");
+  EXPECT_EQ(LoadSendSettings().Keys, (std::array<uint16_t, 2>{HidLeftCtrl, HidRightShift}));
+  // A key that types: what it types does not reach the window (Enter would start
+  // a run).
+  Click(Centre(w->KeyButtons[0]));
+  Machine.ScriptContactKey(T + 100 * Ms, 40, true);
+  Machine.ScriptKey(T + 100 * Ms, kbEnter);
+  T += 300 * Ms;
+  Run();
+  EXPECT_EQ(w->KeyButtons[0]->Caption, "Eingabetaste");
+  EXPECT_EQ(w->Run, nullptr);
+}
+
+class SendWindowOffTest : public TrainingTest {};
+
+TEST_F(SendWindowOffTest, SwitchedOffTheMenuHasNoEntryAndTheSideFileStaysUntouched) {
+  RegisterExtensions();
+  SideRecords.clear();
+  Choose(9);
+  Run();
+  EXPECT_EQ(Windows(), 0);
+  EXPECT_TRUE(SideRecords.empty());
+}
+
+} // namespace
