@@ -150,7 +150,7 @@ void NSendResultsPage::Draw() {
   DrawVLine(int16_t(Left - 1), top1, axis1, SolidLine, 0);
   DrawVLine(int16_t(right + 1), top1, axis1, SolidLine, 0);
 
-  // The lower chart: deviations from the ideal, nothing in the middle.
+  // The lower chart: deviations from the ideal, the ideal itself in the middle.
   for (int line = 10; line <= DeviationRange; line += 10) {
     const auto offset = static_cast<int16_t>(line * half / DeviationRange);
     DrawHLine(Left, int16_t(zero - offset), right, 2, 8);
@@ -174,6 +174,7 @@ void NSendResultsPage::Draw() {
         std::clamp<double>(TimingDeviations(r)[curve], -DeviationRange, DeviationRange);
     return static_cast<int16_t>(zero - std::lround(v * half / DeviationRange));
   };
+  // Each curve's oldest point is marked, so that a single run shows too.
   const auto curve = [&](uint8_t colour, const auto &row) {
     for (size_t i = 0; i < Shown.size(); ++i) {
       const int16_t x = ColumnOf(static_cast<int>(i)), y = row(Shown[i]);
