@@ -7,7 +7,9 @@
 #include "engine/wpm.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "gui/keyboard.h"
 #include "gui/toolkit.h"
+#include "platform/platform.h"
 #include "sending/timingreport.h"
 #include "stats/chart.h"
 #include "stats/sidefile.h"
@@ -92,6 +94,8 @@ NSendResultsPage::NSendResultsPage(const NRect &bounds) : NView(bounds) {
   Before = static_cast<int>(all.size() > fit ? all.size() - fit : 0);
   Shown.assign(all.begin() + Before, all.end());
   Selected = static_cast<int>(Shown.size()) - 1;
+  // Clicked, it takes the keyboard's focus, so that the arrows go on from the run picked.
+  if (!Shown.empty()) Options |= ofSelectable;
 }
 
 int16_t NSendResultsPage::ColumnOf(int i) const {
@@ -114,6 +118,30 @@ void NSendResultsPage::HandleEvent(uint16_t kind, uint16_t data) {
     return;
   }
   NView::HandleEvent(kind, data);
+}
+
+uint8_t NSendResultsPage::TabStop() const {
+  return Shown.empty() ? tsInside : tsStop;
+}
+
+bool NSendResultsPage::KeyAction(uint16_t key) {
+  const int last = static_cast<int>(Shown.size()) - 1;
+  int picked = 0;
+  switch (key) {
+  case kbLeft: picked = Selected - 1; break;
+  case kbRight: picked = Selected + 1; break;
+  case kbHome: picked = 0; break;
+  case kbEnd: picked = last; break;
+  default: return false;
+  }
+  if (last < 0) return false;
+  Selected = std::clamp(picked, 0, last);
+  State |= sfRedraw;
+  return true;
+}
+
+void NSendResultsPage::DrawFocusMark() {
+  DrawDottedFrame(this, 0);
 }
 
 void NSendResultsPage::Draw() {

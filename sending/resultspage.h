@@ -3,8 +3,9 @@
 // chart holds each run's errors in per cent of its characters and its speed, the lower
 // one its timing against the ideal: the dash/dot ratio's deviation from 3 and the mean
 // deviation of the gaps within characters, between characters and between words. A
-// click on the charts picks a run (at first the newest); the two lines above them tell
-// its time, exercise and keying and its figures.
+// click on the charts picks a run (at first the newest), and so do Left, Right, Home and
+// End while the page has the keyboard's focus; the two lines above them tell its
+// time, exercise and keying and its figures.
 #pragma once
 
 #include <string>
@@ -33,6 +34,10 @@ public:
   explicit NSendResultsPage(const NRect &bounds);
   void Draw() override;
   void HandleEvent(uint16_t kind, uint16_t data) override;
+  // A stop of the Tab key while it charts any run.
+  uint8_t TabStop() const override;
+  bool KeyAction(uint16_t key) override;
+  void DrawFocusMark() override;
 
   // The runs charted (the newest that fit, oldest first), how many were kept
   // before them, and the one picked (an index into Shown).

@@ -139,6 +139,21 @@ TEST_F(SendResultsPageTest, TheNewestRunsThatFitPickedByAClick) {
   Click({int16_t(x0 + 1), int16_t(y0 + 100)});
   RunScript();
   EXPECT_EQ(page->Selected, 0);
+
+  // From the keyboard after the click: the arrows, Home and End; Tab to the notebook's
+  // tabs and back to the page.
+  struct Step {
+    uint16_t Key;
+    int Selected;
+  };
+  for (const Step &s :
+       {Step{kbRight, 1}, Step{kbRight, 2}, Step{kbLeft, 1}, Step{kbEnd, 147}, Step{kbRight, 147},
+        Step{kbHome, 0}, Step{kbLeft, 0}, Step{kbTab, 0}, Step{kbTab, 0}, Step{kbRight, 1}}) {
+    Key(s.Key);
+    RunScript();
+    EXPECT_EQ(page->Selected, s.Selected) << s.Key;
+  }
+  KeepPicture(Machine, "sending-results-keyboard");
 }
 
 TEST_F(SendResultsPageTest, OneRunAndNone) {
