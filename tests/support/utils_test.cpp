@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -58,6 +59,21 @@ TEST(Random, StaysBelowTheBoundAndRepeatsForASeed) {
   }
   SeedRandom(42);
   for (int32_t r : first) EXPECT_EQ(RandomBelow(7), r);
+}
+
+// The draws for a seed are those of the standard's MT19937 through a uniform
+// distribution, whatever the bound: the orders and groups a seed gave stay.
+TEST(Random, DrawsAreThoseOfTheStandardGeneratorForASeed) {
+  for (uint32_t seed : {1u, 42u, 4711u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(seed);
+    SeedRandom(seed);
+    std::mt19937 standard(seed);
+    for (uint32_t i = 0; i < 100000; ++i) {
+      const auto bound = int32_t(1 + (i * 2654435761u) % 20000000u);
+      ASSERT_EQ(RandomBelow(bound), std::uniform_int_distribution<int32_t>(0, bound - 1)(standard))
+          << "draw " << i << " below " << bound;
+    }
+  }
 }
 
 TEST(BitSets, HandOutEveryMemberOnceThenMinusOne) {
