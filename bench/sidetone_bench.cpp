@@ -45,11 +45,6 @@
 
 namespace {
 
-double SteadyMicros() {
-  using namespace std::chrono;
-  return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
-}
-
 void SleepUntil(double steadyMicros) {
   const double left = steadyMicros - SteadyMicros();
   if (left > 0) std::this_thread::sleep_for(std::chrono::microseconds(int64_t(left)));

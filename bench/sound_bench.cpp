@@ -4,7 +4,8 @@
 // machine and with every core kept busy. Prints per speed the worst deviation of any mark or space
 // from its ideal length (at time scale 1), the fitted time scale of the edges, runs that did not
 // decode and the server's underruns; then the CPU use of the program and of the server while the
-// program idles, with the device kept open and after it closed.
+// program idles, with the device kept open and after it closed. With "latency", how long
+// after its change each tone end is heard against the latency the program charges.
 //
 // Video: the X display when DISPLAY is set (an idle program in a real window),
 // SDL's dummy driver otherwise.
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <thread>
 #include <vector>
@@ -171,6 +173,76 @@ std::string LongText(size_t count) {
   return text;
 }
 
+// How long after its stamp each tone change is heard at the sink, against the
+// latency the program charges for it. Each run starts a platform (its device
+// opened at start), sounds tones 50 ms long 350 ms apart, lets the device
+// close, and sounds them again (the first tone opens the device). Half of the
+// runs with every core busy. Prints every run and the errors' spread by kind.
+void MeasureLatency(NPulseServer &server, int runs) {
+  struct NKind {
+    const char *Name;
+    std::vector<double> Errors = {};
+  } kinds[3] = {{"open at start"}, {"opened by the tone"}, {"opened by an earlier tone"}};
+  constexpr int Tones = 6;
+  for (int run = 0; run < runs; ++run) {
+    const bool busy = run % 2 == 1;
+    NLoad load(busy);
+    std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
+    if (!platform || platform->NoSoundOutput()) {
+      std::printf("no SDL platform with sound\n");
+      return;
+    }
+    const double offset = SteadyMicros() - double(platform->NowMicros());
+    auto waitFor = [&](uint64_t micros) {
+      for (uint64_t until = platform->NowMicros() + micros; platform->NowMicros() < until;)
+        platform->IdleWait();
+    };
+    std::printf("  run %2d (%s):", run + 1, busy ? "busy" : "idle");
+    for (bool reopened : {false, true}) {
+      if (reopened) {
+        for (uint64_t until = platform->NowMicros() + 5000000;
+             platform->NowMicros() < until && platform->Audio()->DeviceOpen();)
+          platform->IdleWait();
+        waitFor(200000);
+      } else
+        waitFor(300000);
+      const size_t from = server.Recorded();
+      std::vector<double> ends;
+      std::vector<uint32_t> charged;
+      for (int i = 0; i < Tones; ++i) {
+        platform->ToneOn(600);
+        waitFor(50000);
+        ends.push_back(double(platform->NowMicros()));
+        platform->ToneOff();
+        waitFor(300000);
+        charged.push_back(platform->ToneLatencyMicros());
+      }
+      waitFor(200000);
+      const std::vector<double> falls = FindEdges(server.RecordedSince(from), 48000, 600).Fall;
+      if (falls.size() != ends.size()) {
+        std::printf(" %zu ends heard of %zu", falls.size(), ends.size());
+        continue;
+      }
+      for (size_t i = 0; i < ends.size(); ++i) {
+        const double heard = server.PlayedAt(double(from) + falls[i] * 48000) - offset - ends[i];
+        NKind &k = kinds[!reopened ? 0 : i == 0 ? 1 : 2];
+        k.Errors.push_back((double(charged[i]) - heard) / 1e3);
+        std::printf(" %.1f/%.1f", heard / 1e3, charged[i] / 1e3);
+      }
+      std::printf(reopened ? "\n" : " |");
+    }
+  }
+  std::printf("  charged minus heard (ms):\n");
+  for (NKind &k : kinds) {
+    if (k.Errors.empty()) continue;
+    std::vector<double> e = k.Errors;
+    std::sort(e.begin(), e.end());
+    double mean = std::accumulate(e.begin(), e.end(), 0.0) / double(e.size());
+    std::printf("    %-26s %3zu ends: mean %+.1f, min %+.1f, median %+.1f, max %+.1f\n", k.Name,
+                e.size(), mean, e.front(), e[e.size() / 2], e.back());
+  }
+}
+
 } // namespace
 
 // Argument: "pulseaudio" (the default), "pipewire-pulse" (PipeWire through its
@@ -180,6 +252,8 @@ int main(int argc, char **argv) {
   std::string choice = argc > 1 ? argv[1] : "pulseaudio";
   // "long [characters]": one long sending at 120 characters per minute through
   // PulseAudio, every mark and space measured.
+  // "latency [runs]": tone ends heard through PulseAudio against the latency
+  // charged, with the device open at start and opened by a tone.
   // "bands [file]": every band condition on (sine with 5 ms edges, noise at 6 dB
   // in 500 Hz, fading, a second station, static), the tests sent through
   // PulseAudio idle and with every core busy; the server's underruns, and the
@@ -187,12 +261,15 @@ int main(int argc, char **argv) {
   const bool bandsRun = choice == "bands";
   const std::string bandsFile = bandsRun && argc > 2 ? argv[2] : "";
   if (bandsRun) choice = "pulseaudio";
+  const bool latencyRun = choice == "latency";
+  const int latencyRuns = latencyRun && argc > 2 ? std::atoi(argv[2]) : 10;
+  if (latencyRun) choice = "pulseaudio";
   const bool longRun = choice == "long";
   const size_t longCount = longRun && argc > 2 ? size_t(std::atol(argv[2])) : 1600;
   if (longRun) choice = "pulseaudio";
   if (choice != "pulseaudio" && choice != "pipewire-pulse" && choice != "pipewire") {
     std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire|long [characters]|bands "
-                "[file]]\n");
+                "[file]|latency [runs]]\n");
     return 2;
   }
   bool pipewire = choice != "pulseaudio";
@@ -211,6 +288,13 @@ int main(int argc, char **argv) {
   if (!platform || platform->NoSoundOutput()) {
     std::printf("sound_bench: no SDL platform with sound\n");
     return 1;
+  }
+  if (latencyRun) {
+    platform.reset();
+    std::printf("tone ends heard against the latency charged (heard/charged, ms), %d runs:\n",
+                latencyRuns);
+    MeasureLatency(server, latencyRuns);
+    return 0;
   }
   Platform = platform.get();
   StartModules();

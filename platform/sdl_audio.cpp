@@ -12,16 +12,18 @@
 // The keyer asks for buffers of about 11 ms. A PulseAudio server (or PipeWire's
 // pulse layer) is asked to hold 40 ms ahead of playing, which it holds without
 // running dry on a busy machine (5 ms and even 21 ms run dry there now and then).
-// Asked to hold 40 ms it plays a buffer about 30 ms after asking for it
-// (measured at a null sink, with 3 or 4 buffers in its first burst alike):
-// three quarters of what it was asked.
-const NStreamRequest KeyerStream = {512, 0, 75, LateLoopMicros, false, true};
+// Asked to hold T it plays a buffer three quarters of T and about 5 ms after
+// asking for it: 34.6 ms for the 40 ms asked, a stream open from the start and
+// one a tone opened alike, every stream within 0.3 ms of it (measured at a null
+// sink against the server's own account of when its sink plays); T of 20 to
+// 80 ms within 3.5 ms of the rule.
+const NStreamRequest KeyerStream = {512, 0, 75, 5000, LateLoopMicros, false, true};
 // The sidetone: buffers of under 3 ms, 15 ms held by a PulseAudio server. What
 // it holds differs from stream to stream (a change was heard 13 to 21.5 ms
 // after it at a null sink, lead included): the most is reported. With 10 ms
 // asked the server ran dry about once a minute on a busy machine. A key's
 // change is taken up at the device's next request for samples.
-const NStreamRequest SidetoneStream = {128, 15, 125, 2000, true, false};
+const NStreamRequest SidetoneStream = {128, 15, 125, 0, 2000, true, false};
 
 namespace {
 constexpr int WantedRate = 48000;
@@ -78,11 +80,12 @@ bool NSdlAudio::OpenDevice() {
   Delivered = 0;
   Rate = have.freq;
   // Before it plays a buffer it asked for the device holds one buffer; a
-  // PulseAudio server (or PipeWire's pulse layer) what it was asked to hold, as
-  // measured.
+  // PulseAudio server (or PipeWire's pulse layer) the share of what it was
+  // asked to hold and the time beyond it that were measured.
   uint32_t held = static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / Rate);
   if (driver && std::strcmp(driver, "pulseaudio") == 0)
-    held = std::max<uint32_t>(held, 10 * Request.PulseHeldPercent * std::atoi(millis.c_str()));
+    held = std::max<uint32_t>(held, 10 * Request.PulseHeldPercent * std::atoi(millis.c_str()) +
+                                        Request.PulseHeldMicros);
   // A device opened again starts at the rate its last stream fitted, so that
   // its first seconds follow its clock too.
   Output =

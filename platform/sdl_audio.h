@@ -17,13 +17,14 @@
 
 // What a stream asks of its device, and how it is opened.
 struct NStreamRequest {
-  int BufferSamples;      // samples the device asks for at a time
-  int PulseLatencyMillis; // held ahead of playing by a PulseAudio server (or PipeWire's
-                          // pulse layer); 0: what the program as a whole asks (Open)
-  int PulseHeldPercent;   // of that, what the server holds as measured at a sink
-  uint32_t LateMicros;    // how late the program's loop may be with a change
-  bool OpenedBySilence;   // an off change opens a closed device too (a warm-up)
-  bool KeepsSpacing;      // late changes keep their spacing (NToneOutput)
+  int BufferSamples;        // samples the device asks for at a time
+  int PulseLatencyMillis;   // held ahead of playing by a PulseAudio server (or PipeWire's
+                            // pulse layer); 0: what the program as a whole asks (Open)
+  int PulseHeldPercent;     // of that, what the server holds as measured at a sink,
+  uint32_t PulseHeldMicros; // and what it holds beyond that share
+  uint32_t LateMicros;      // how late the program's loop may be with a change
+  bool OpenedBySilence;     // an off change opens a closed device too (a warm-up)
+  bool KeepsSpacing;        // late changes keep their spacing (NToneOutput)
 };
 // The keyer's stream: exact timing, with room for a busy loop.
 extern const NStreamRequest KeyerStream;

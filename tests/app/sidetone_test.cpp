@@ -18,11 +18,6 @@
 
 namespace {
 
-double SteadyMicros() {
-  using namespace std::chrono;
-  return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
-}
-
 // The program's loop, idle until `micros` on the platform's clock.
 void IdleUntil(NPlatform &p, uint64_t micros) {
   while (p.NowMicros() < micros) {

@@ -218,6 +218,11 @@ bool SoundSpeedTest(NMainDesktop &desktop, int16_t tempo, uint32_t units, uint32
   return open;
 }
 
+double SteadyMicros() {
+  using namespace std::chrono;
+  return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
+}
+
 NPulseServer::~NPulseServer() {
   StopServer();
   if (!Dir.empty()) {
@@ -317,10 +322,12 @@ bool NPulseServer::Start(std::string &why, NServerKind kind) {
     if (!WaitForSocket(Dir + "/native", "pulseaudio", why)) return false;
   }
   Recorder = Spawn({"parec", "--server=" + Address(), "--device=zirpel.monitor", "--raw",
-                    "--format=s16le", "--channels=1", "--rate=48000", "--latency-msec=10"},
+                    "--format=s16le", "--channels=1", "--rate=48000",
+                    "--latency-msec=" + std::to_string(RecorderLatencyMillis)},
                    // Not the 40 ms the program's sound output asks of the
                    // client library for itself (set once an SDL platform ran).
-                   {"PULSE_LATENCY_MSEC=10"}, Dir + "/monitor.raw", Dir + "/parec.log");
+                   {"PULSE_LATENCY_MSEC=" + std::to_string(RecorderLatencyMillis)},
+                   Dir + "/monitor.raw", Dir + "/parec.log");
   if (!Recorder) {
     why = "no process could be started";
     return false;
@@ -356,8 +363,7 @@ void NPulseServer::Watch() {
     std::this_thread::sleep_for(microseconds(250));
     const size_t now = Recorded();
     if (now == last) continue;
-    const double t =
-        double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
+    const double t = SteadyMicros();
     std::lock_guard guard(ArrivalLock);
     Arrivals.push_back({t, last, now});
     last = now;
@@ -384,25 +390,45 @@ double NPulseServer::SinkRatePpm() const {
   return t1 > t0 ? -(o1 - o0) / (t1 - t0) * 1e6 : 0;
 }
 
-double NPulseServer::PlayedAt(size_t n) const {
+double NPulseServer::SinkBlockMicros() const {
+  const double now = SteadyMicros();
+  if (now - BlockAsked < 1e6) return Block;
+  pid_t pactl =
+      Spawn({"pactl", "--server=" + Address(), "list", "sinks"}, {}, Dir + "/sinks", Dir + "/log");
+  int status = 0;
+  if (pactl) waitpid(pactl, &status, 0);
+  const std::string text = ReadFile(Dir + "/sinks");
+  const size_t at = text.find("configured ");
+  const double told = at == std::string::npos ? 0 : std::atof(text.c_str() + at + 11);
+  Block = told > 0 ? told : RecorderLatencyMillis * 1000.0;
+  BlockAsked = now;
+  return Block;
+}
+
+double NPulseServer::PlayedAt(double n) const {
+  const double block = SinkBlockMicros();
   std::lock_guard guard(ArrivalLock);
-  // The arrivals within a second of sample n: the sink renders on the system
-  // clock, so the earliest of them, less its place in the stream, bounds when
-  // its first sample was rendered. A null sink renders up to one block (as long
-  // as a chunk the recording gets) ahead of playing it, and that earliest
-  // chunk is the one rendered furthest ahead: it plays a chunk later.
-  double earliest = 0, chunk = 0;
+  // The null sink renders a block when it begins to play it and hands it to its
+  // monitor at once: samples that reached the recording by a time began to play
+  // in a block that had begun by then, so the last of them played no later than
+  // a block after it. The tightest of these bounds among the arrivals within a
+  // second of sample n places the sink's timeline (its clock keeps the system's
+  // to a few ppm over a second). The recorder reads on a period of its own, in
+  // pieces of any size, so it is the pieces' ends that are bound. Checked
+  // against the server's own latency figures for a stream of its own: within
+  // 0.4 ms, whatever the size of the buffers written.
+  double earliest = 0;
   bool any = false;
-  for (int window : {48000, 0}) {
+  for (double window : {48000.0, 0.0}) {
     for (const NArrival &a : Arrivals) {
-      if (window && (a.Before + window < n || a.Before > n + window)) continue;
-      const double offset = a.Micros - double(a.Before) * 1e6 / 48000;
-      if (!any || offset < earliest) earliest = offset, chunk = double(a.After - a.Before);
+      if (window > 0 && (double(a.After) + window < n || double(a.Before) > n + window)) continue;
+      const double offset = a.Micros - double(a.After) * 1e6 / 48000;
+      if (!any || offset < earliest) earliest = offset;
       any = true;
     }
     if (any) break;
   }
-  return any ? earliest + (double(n) + chunk) * 1e6 / 48000 : 0;
+  return any ? earliest + block + n * 1e6 / 48000 : 0;
 }
 
 size_t NPulseServer::Recorded() const {

@@ -61,6 +61,10 @@ struct NPlayedLine {
 // The line from the samples recorded from sample `from` on.
 NPlayedLine PlayedLine(const NPulseServer &server, size_t from);
 
+// Microseconds of the monotonic clock (std::chrono::steady_clock), as PlayedAt
+// gives them.
+double SteadyMicros();
+
 // The sound server a test runs against: PulseAudio, or PipeWire with its
 // session manager and its PulseAudio layer (on a session bus of its own).
 enum class NServerKind { PulseAudio, PipeWire };
@@ -70,6 +74,8 @@ enum class NServerKind { PulseAudio, PipeWire };
 // object.
 class NPulseServer {
 public:
+  // Asked of the sink by the monitor's recorder: the null sink's longest block.
+  static constexpr int RecorderLatencyMillis = 10;
   NPulseServer() = default;
   ~NPulseServer();
   NPulseServer(const NPulseServer &) = delete;
@@ -86,11 +92,15 @@ public:
   // Samples recorded so far, and those recorded from sample `from` on.
   size_t Recorded() const;
   std::vector<int16_t> RecordedSince(size_t from) const;
-  // When the sink played recorded sample n, in microseconds of the monotonic
-  // clock (std::chrono::steady_clock), from when the samples around it reached
-  // the recording (watched every 250 us), to about 2 ms; 0 before anything was
-  // recorded.
-  double PlayedAt(size_t n) const;
+  // When the sink played recorded sample n (fractional: between samples), in
+  // microseconds of the monotonic clock (std::chrono::steady_clock), by the
+  // server's own account of its sink, from when the samples around it reached
+  // the recording (watched every 250 us); 0 before anything was recorded.
+  double PlayedAt(double n) const;
+  // The null sink's block: as long as the least latency asked of it (by the
+  // recorder, or a stream asking less), as the server tells it when asked (so
+  // ask with the streams measured still open; asked again after a second).
+  double SinkBlockMicros() const;
   // How much faster than the monotonic clock the sink plays, in ppm, from the
   // arrivals of the whole recording so far (a long one: tens of seconds).
   double SinkRatePpm() const;
@@ -118,6 +128,7 @@ private:
     double Micros;        // when the recording had grown ...
     size_t Before, After; // ... from Before to After samples
   };
+  mutable double Block = 0, BlockAsked = -1e18; // SinkBlockMicros, and when it was asked
   mutable std::mutex ArrivalLock;
   std::vector<NArrival> Arrivals;
   pid_t Server = 0, Recorder = 0;

@@ -176,17 +176,12 @@ TEST(Sound, AnIntroducedCharacterSoundsThreeTimes) {
   PrepareTiming();
 }
 
-double SteadyMicros() {
-  using namespace std::chrono;
-  return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
-}
-
 // The memory training answered by keys through SDL's event queue, about half a
 // second after each character: the reaction times it records are the times
 // from when the end of each character was heard at the sink to the key, on the
 // clock's ticks. Measured over the answers of a run, for a run whose first tone
 // opened the device (every start after the idle close) and for one started
-// while the device was open: the mean error is under 20 ms, aiming at 10 ms. (A tick is 54.9 ms;
+// while the device was open: the mean error is under 10 ms. (A tick is 54.9 ms;
 // the expected ticks are taken from the true times, so the mean error shows
 // the latency the program charged against the one heard.)
 TEST(Sound, ReactionTimesCountFromWhenTheEndIsHeard) {
@@ -243,7 +238,7 @@ TEST(Sound, ReactionTimesCountFromWhenTheEndIsHeard) {
     for (double key : keys) {
       double heard = 0; // the last end heard before the key
       for (double f : falls) {
-        const double at = server.PlayedAt(from) + f * 1e6 - offset;
+        const double at = server.PlayedAt(double(from) + f * 48000) - offset;
         if (at < key) heard = at;
       }
       ASSERT_GT(heard, 0);
@@ -266,11 +261,7 @@ TEST(Sound, ReactionTimesCountFromWhenTheEndIsHeard) {
                 "(latency charged %.1f ms)\n",
                 openedByTone ? "opened by the first tone" : "device open", trueSum / Answers / 1e3,
                 error / 1e3, platform->ToneLatencyMicros() / 1e3);
-    // The goal is 10 ms. What the device holds is charged as a fixed share of what the
-    // server was asked to hold, and streams differ by several milliseconds from one
-    // another, so single runs came out up to 14 ms off; the bound still catches the
-    // 48 ms of a latency charged as if the device had been open.
-    EXPECT_LT(std::abs(error), 20000);
+    EXPECT_LT(std::abs(error), 10000);
     desktop.reset();
     StopMouse();
     StopGraphics();
