@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <span>
 
 #include "engine/wpm.h"
 #include "gfx/draw.h"
@@ -88,32 +89,35 @@ std::string RunFiguresLine(const NSendResult &r) {
 
 NSendResultsPage::NSendResultsPage(const NRect &bounds) : NView(bounds) {
   Colour = 7;
-  const std::string *record = FindSideRecord(SendResultsTag);
-  std::vector<NSendResult> all = record ? DecodeSendResults(*record) : std::vector<NSendResult>{};
-  const size_t fit = static_cast<size_t>((Bounds.Width() - 2 * Left) / RunStep + 1);
-  Before = static_cast<int>(all.size() > fit ? all.size() - fit : 0);
-  Shown.assign(all.begin() + Before, all.end());
-  Selected = static_cast<int>(Shown.size()) - 1;
+  if (const std::string *record = FindSideRecord(SendResultsTag)) Runs = DecodeSendResults(*record);
+  const int count = static_cast<int>(Runs.size());
+  Fit = (Bounds.Width() - 2 * Left) / RunStep + 1;
+  First = std::max(0, count - Fit);
+  Selected = count - 1;
   // Clicked, it takes the keyboard's focus, so that the arrows go on from the run picked.
-  if (!Shown.empty()) Options |= ofSelectable;
+  if (count > 0) Options |= ofSelectable;
+}
+
+int NSendResultsPage::Charted() const {
+  return std::min(Fit, static_cast<int>(Runs.size()) - First);
 }
 
 int16_t NSendResultsPage::ColumnOf(int i) const {
-  const int width = Bounds.Width() - 2 * Left - 1, n = static_cast<int>(Shown.size());
+  const int width = Bounds.Width() - 2 * Left - 1, n = Charted();
   if (n <= 1) return static_cast<int16_t>(Left + width / 2);
   return static_cast<int16_t>(Left + i * width / (n - 1));
 }
 
 int NSendResultsPage::RunAt(int16_t x) const {
-  const int width = Bounds.Width() - 2 * Left - 1, n = static_cast<int>(Shown.size());
+  const int width = Bounds.Width() - 2 * Left - 1, n = Charted();
   if (n <= 1) return 0;
   const int i = static_cast<int>(std::lround(static_cast<double>(x - Left) * (n - 1) / width));
   return std::clamp(i, 0, n - 1);
 }
 
 void NSendResultsPage::HandleEvent(uint16_t kind, uint16_t data) {
-  if (kind == evMouse && (data & mbLeftDown) && MouseInView() && !Shown.empty()) {
-    Selected = RunAt(static_cast<int16_t>(MouseX - AbsoluteX()));
+  if (kind == evMouse && (data & mbLeftDown) && MouseInView() && !Runs.empty()) {
+    Selected = First + RunAt(static_cast<int16_t>(MouseX - AbsoluteX()));
     State |= sfRedraw;
     return;
   }
@@ -121,11 +125,11 @@ void NSendResultsPage::HandleEvent(uint16_t kind, uint16_t data) {
 }
 
 uint8_t NSendResultsPage::TabStop() const {
-  return Shown.empty() ? tsInside : tsStop;
+  return Runs.empty() ? tsInside : tsStop;
 }
 
 bool NSendResultsPage::KeyAction(uint16_t key) {
-  const int last = static_cast<int>(Shown.size()) - 1;
+  const int last = static_cast<int>(Runs.size()) - 1;
   int picked = 0;
   switch (key) {
   case kbLeft: picked = Selected - 1; break;
@@ -136,6 +140,8 @@ bool NSendResultsPage::KeyAction(uint16_t key) {
   }
   if (last < 0) return false;
   Selected = std::clamp(picked, 0, last);
+  // The charts follow a pick beyond either end.
+  First = std::clamp(First, std::max(0, Selected - Fit + 1), Selected);
   State |= sfRedraw;
   return true;
 }
@@ -148,12 +154,12 @@ void NSendResultsPage::Draw() {
   const uint16_t font = UiFont();
   const int16_t w = Bounds.Width(), h = Bounds.Height(), right = int16_t(w - Left - 1);
   FillRect(0, 0, 16383, 16383, SolidFill, Colour);
-  if (Shown.empty()) {
+  if (Runs.empty()) {
     DrawText(10, 8, Tr("Noch keine Ergebnisse vom Geben"), font, 0);
     return;
   }
-  const NSendResult &picked = Shown[static_cast<size_t>(Selected)];
-  DrawText(Left, 1, RunHeadline(picked, Before + Selected + 1), font, 0);
+  const NSendResult &picked = Runs[static_cast<size_t>(Selected)];
+  DrawText(Left, 1, RunHeadline(picked, Selected + 1), font, 0);
   DrawText(Left, 1 + LineHeight, RunFiguresLine(picked), font, 0);
 
   // The upper chart: errors and speed, each on its own scale.
@@ -162,8 +168,10 @@ void NSendResultsPage::Draw() {
   const int16_t axis1 = static_cast<int16_t>(top1 + height1);
   const int16_t top2 = static_cast<int16_t>(axis1 + 4), bottom2 = int16_t(HeaderHeight + plots);
   const int16_t zero = static_cast<int16_t>((top2 + bottom2) / 2), half = int16_t(zero - top2);
+  const auto shown =
+      std::span(Runs).subspan(static_cast<size_t>(First), static_cast<size_t>(Charted()));
   double errors = 0, speed = 0;
-  for (const NSendResult &r : Shown) {
+  for (const NSendResult &r : shown) {
     errors = std::max(errors, ErrorPercent(r));
     speed = std::max(speed, ResultWpm(r));
   }
@@ -188,7 +196,7 @@ void NSendResultsPage::Draw() {
   DrawRect(int16_t(Left - 1), int16_t(top2 - 1), int16_t(right + 1), int16_t(bottom2 + 1),
            SolidLine, 0);
 
-  const int16_t pickedX = ColumnOf(Selected);
+  const int16_t pickedX = ColumnOf(Selected - First);
   DrawVLine(pickedX, top1, bottom2, 5, PickColour);
 
   const auto errorRow = [&](const NSendResult &r) {
@@ -204,12 +212,12 @@ void NSendResultsPage::Draw() {
   };
   // Each curve's oldest point is marked, so that a single run shows too.
   const auto curve = [&](uint8_t colour, const auto &row) {
-    for (size_t i = 0; i < Shown.size(); ++i) {
-      const int16_t x = ColumnOf(static_cast<int>(i)), y = row(Shown[i]);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const int16_t x = ColumnOf(static_cast<int>(i)), y = row(shown[i]);
       if (i == 0)
         FillRect(int16_t(x - 1), int16_t(y - 1), int16_t(x + 1), int16_t(y + 1), SolidFill, colour);
       else
-        DrawLine(ColumnOf(static_cast<int>(i - 1)), row(Shown[i - 1]), x, y, colour);
+        DrawLine(ColumnOf(static_cast<int>(i - 1)), row(shown[i - 1]), x, y, colour);
     }
   };
   for (size_t c = 0; c < 4; ++c)

@@ -4,7 +4,8 @@
 // one its timing against the ideal: the dash/dot ratio's deviation from 3 and the mean
 // deviation of the gaps within characters, between characters and between words. A
 // click on the charts picks a run (at first the newest), and so do Left, Right, Home and
-// End while the page has the keyboard's focus; the two lines above them tell its
+// End while the page has the keyboard's focus, going on to runs older than the charts
+// hold; the two lines above them tell its
 // time, exercise and keying and its figures.
 #pragma once
 
@@ -39,12 +40,16 @@ public:
   bool KeyAction(uint16_t key) override;
   void DrawFocusMark() override;
 
-  // The runs charted (the newest that fit, oldest first), how many were kept
-  // before them, and the one picked (an index into Shown).
-  std::vector<NSendResult> Shown;
-  int Before = 0;
+  // Every run kept, oldest first; how many the charts hold, the first one charted,
+  // and the one picked (indexes into Runs). At first the newest that fit are charted
+  // and the newest is picked; picking one before or after them moves the charts on.
+  std::vector<NSendResult> Runs;
+  int Fit = 1;
+  int First = 0;
   int Selected = 0;
-  // The column of Shown[i] in the view, and the run nearest to column x.
+  int Charted() const;
+  // The column of charted run i (Runs[First + i]) in the view, and the charted run
+  // nearest to column x.
   int16_t ColumnOf(int i) const;
   int RunAt(int16_t x) const;
 };

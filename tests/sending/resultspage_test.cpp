@@ -123,10 +123,10 @@ TEST_F(SendResultsPageTest, TheNewestRunsThatFitPickedByAClick) {
   ASSERT_NE(page, nullptr);
   KeepPicture(Machine, "sending-results");
   // Two pixels a run: the newest 148 of 200, the newest picked.
-  ASSERT_EQ(page->Shown.size(), 148u);
-  EXPECT_EQ(page->Before, 52);
-  EXPECT_EQ(page->Shown.front(), DecodeSendResults(record)[52]);
-  EXPECT_EQ(page->Selected, 147);
+  ASSERT_EQ(page->Runs, DecodeSendResults(record));
+  EXPECT_EQ(page->Charted(), 148);
+  EXPECT_EQ(page->First, 52);
+  EXPECT_EQ(page->Selected, 199);
   EXPECT_EQ(page->ColumnOf(0), 5);
   EXPECT_EQ(page->ColumnOf(147), page->Bounds.Width() - 6);
 
@@ -134,32 +134,36 @@ TEST_F(SendResultsPageTest, TheNewestRunsThatFitPickedByAClick) {
   const int16_t x0 = page->AbsoluteX(), y0 = page->AbsoluteY();
   Click({int16_t(x0 + page->ColumnOf(40)), int16_t(y0 + 60)});
   RunScript();
-  EXPECT_EQ(page->Selected, 40);
+  EXPECT_EQ(page->Selected, 92);
   KeepPicture(Machine, "sending-results-picked");
   Click({int16_t(x0 + 1), int16_t(y0 + 100)});
   RunScript();
-  EXPECT_EQ(page->Selected, 0);
+  EXPECT_EQ(page->Selected, 52);
 
-  // From the keyboard after the click: the arrows, Home and End; Tab to the notebook's
-  // tabs and back to the page.
+  // From the keyboard after the click: the arrows, Home and End, the charts following
+  // a pick beyond their ends; Tab to the notebook's tabs and back to the page.
   struct Step {
     uint16_t Key;
-    int Selected;
+    int Selected, First;
   };
-  for (const Step &s :
-       {Step{kbRight, 1}, Step{kbRight, 2}, Step{kbLeft, 1}, Step{kbEnd, 147}, Step{kbRight, 147},
-        Step{kbHome, 0}, Step{kbLeft, 0}, Step{kbTab, 0}, Step{kbTab, 0}, Step{kbRight, 1}}) {
+  const Step steps[] = {{kbRight, 53, 52}, {kbLeft, 52, 52}, {kbLeft, 51, 51}, {kbHome, 0, 0},
+                        {kbLeft, 0, 0},    {kbRight, 1, 0},  {kbEnd, 199, 52}, {kbRight, 199, 52},
+                        {kbTab, 199, 52},  {kbTab, 199, 52}, {kbLeft, 198, 52}};
+  for (const Step &s : steps) {
     Key(s.Key);
     RunScript();
     EXPECT_EQ(page->Selected, s.Selected) << s.Key;
+    EXPECT_EQ(page->First, s.First) << s.Key;
   }
+  Key(kbHome);
+  RunScript();
   KeepPicture(Machine, "sending-results-keyboard");
 }
 
 TEST_F(SendResultsPageTest, OneRunAndNone) {
   NSendResultsPage *page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->Shown.empty());
+  EXPECT_TRUE(page->Runs.empty());
   KeepPicture(Machine, "sending-results-none");
   Desk.reset();
   Desk = std::make_unique<NMainDesktop>();
@@ -167,7 +171,7 @@ TEST_F(SendResultsPageTest, OneRunAndNone) {
                                                          NSendKeying::Bug, 40, 2, 50'000, 3000)));
   page = Open();
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->Shown.size(), 1u);
+  ASSERT_EQ(page->Charted(), 1);
   EXPECT_EQ(page->ColumnOf(0), 5 + (page->Bounds.Width() - 11) / 2);
   EXPECT_EQ(page->RunAt(0), 0);
   KeepPicture(Machine, "sending-results-one");
