@@ -77,6 +77,14 @@ protected:
   // is a watched contact, which then reaches neither Keys nor Mouse.
   bool ContactKey(uint16_t hid, bool down, uint64_t micros);
   bool ContactButton(uint8_t bit, bool down, int x, int y, uint64_t micros);
+  // The modifier keys watched as contacts, bit i for HID usage 224 + i (Left Ctrl,
+  // Shift, Alt, GUI, then the right ones): they modify no other key.
+  uint8_t WatchedModifiers() const {
+    uint8_t bits = 0;
+    for (uint16_t hid : Contacts.Keys)
+      if (hid >= HidLeftCtrl && hid < HidLeftCtrl + 8) bits |= 1 << (hid - HidLeftCtrl);
+    return bits;
+  }
   // True while a mouse button is a watched contact.
   bool ButtonWatched(uint8_t bit) const {
     return bit && (Contacts.Buttons[0] == bit || Contacts.Buttons[1] == bit);

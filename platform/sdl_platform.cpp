@@ -43,7 +43,6 @@ public:
   bool NoSoundOutput() override { return Sound.Missing(); }
   NAudioOutput *Audio() override { return &Sound; }
   void SetSoundConditions(const NBandConditions &c) override { Sound.SetConditions(c); }
-  void WatchContacts(const NKeyContacts &contacts) override;
   uint32_t SidetoneLatencyMicros() override { return Side.Missing() ? 0 : Side.Latency(); }
 
 private:
@@ -82,10 +81,9 @@ private:
   // as the program's, in milliseconds.
   NEventClock ServerClock{
       -std::chrono::duration_cast<std::chrono::microseconds>(Start.time_since_epoch()).count()};
-  NX11Input ServerInput;    // the server's event that SDL's next key or button event comes of
-  bool DropText = false;    // the text of a watched key's press follows
-  uint16_t ContactMods = 0; // modifier keys watched as contacts: no modifier to other keys
-  bool OwnSignals = false;  // the handlers were installed for this platform
+  NX11Input ServerInput;   // the server's event that SDL's next key or button event comes of
+  bool DropText = false;   // the text of a watched key's press follows
+  bool OwnSignals = false; // the handlers were installed for this platform
   SDL_Window *Window = nullptr;
   // On X11 the program sends the frame's changed pixels and the X server scales
   // them into the window: the cost of a frame does not grow with the window.
@@ -457,7 +455,12 @@ void NSdlPlatform::Key(const SDL_KeyboardEvent &key) {
   if (!down) return;
   DropText = false;
   const SDL_Keycode sym = key.keysym.sym;
-  const uint16_t mod = key.keysym.mod & ~ContactMods;
+  // A modifier key watched as a contact modifies nothing (no Ctrl+E from a paddle).
+  constexpr uint16_t sides[8] = {KMOD_LCTRL, KMOD_LSHIFT, KMOD_LALT, KMOD_LGUI,
+                                 KMOD_RCTRL, KMOD_RSHIFT, KMOD_RALT, KMOD_RGUI};
+  uint16_t mod = key.keysym.mod;
+  for (int i = 0; i < 8; ++i)
+    if (WatchedModifiers() & (1 << i)) mod &= ~sides[i];
   const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
   if (Window && (sym == SDLK_F11 || (enter && (mod & KMOD_ALT)))) {
     if (!key.repeat) ToggleFullscreen();
@@ -484,16 +487,6 @@ void NSdlPlatform::Button(const SDL_MouseButtonEvent &button) {
     Mouse.SetButtons(Held);
   }
   InputArrived = true;
-}
-
-void NSdlPlatform::WatchContacts(const NKeyContacts &contacts) {
-  // The modifiers of the usages from Left Ctrl (224) to Right GUI (231).
-  constexpr uint16_t mods[8] = {KMOD_LCTRL, KMOD_LSHIFT, KMOD_LALT, KMOD_LGUI,
-                                KMOD_RCTRL, KMOD_RSHIFT, KMOD_RALT, KMOD_RGUI};
-  ContactMods = 0;
-  for (uint16_t hid : contacts.Keys)
-    if (hid >= HidLeftCtrl && hid < HidLeftCtrl + 8) ContactMods |= mods[hid - HidLeftCtrl];
-  NPolledPlatform::WatchContacts(contacts);
 }
 
 void NSdlPlatform::Pump() {

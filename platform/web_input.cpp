@@ -122,6 +122,12 @@ uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta, bo
   return static_cast<uint8_t>(cp[0]);
 }
 
+bool ModifierCounts(bool held, int kind, uint8_t heldKeys, uint8_t watchedKeys) {
+  const int sides = (1 << kind) | (1 << (kind + 4)); // the left and the right key
+  if (!held || !(heldKeys & sides)) return held;
+  return (heldKeys & sides & ~watchedKeys) != 0;
+}
+
 uint16_t BrowserCodeUsage(std::string_view code) {
   // KeyA ... KeyZ: 4 ... 29.
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')

@@ -21,3 +21,11 @@ uint16_t BrowserKeyWord(std::string_view key, bool ctrl, bool alt, bool meta, bo
 // KeyboardEvent.code, the same whatever the layout prints on it), as the
 // desktop names the learner's key; 0 for a code without one.
 uint16_t BrowserCodeUsage(std::string_view code);
+
+// Whether the modifier of kind (0 Ctrl, 1 Shift, 2 Alt, 3 Meta), which a key
+// event says is held (held), modifies that key: not when only keys watched as
+// the learner's key hold it (a paddle on Left Ctrl). heldKeys and watchedKeys
+// name the modifier keys by bit i for HID usage 224 + i, the ones the page saw
+// go down and not up, and the watched ones; when the page saw none of that kind
+// go down, the event is taken at its word.
+bool ModifierCounts(bool held, int kind, uint8_t heldKeys, uint8_t watchedKeys);

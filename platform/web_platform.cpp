@@ -118,7 +118,8 @@ private:
   uint64_t LastKeep = 0; // when the page's save handler ran last
   std::vector<uint8_t> Rgb = std::vector<uint8_t>(FrameWidth * FrameHeight * 3);
   std::vector<uint8_t> Rgba = std::vector<uint8_t>(FrameWidth * FrameHeight * 4, 255);
-  uint8_t Held = 0; // buttons held as the events told
+  uint8_t Held = 0;          // buttons held as the events told
+  uint8_t HeldModifiers = 0; // modifier keys seen down and not up, bit i for HID usage 224 + i
   // A quick right click without a move (a touchpad's two-finger click) that
   // opened a menu holds its release back until the next press, which chooses the
   // entry under the pointer; that press and its release go nowhere else.
@@ -213,12 +214,23 @@ EM_BOOL NWebPlatform::OnKey(int type, const EmscriptenKeyboardEvent *e, void *se
   // A watched key is the learner's: the browser does nothing with it (Space
   // would scroll the page), the program sees it as no key.
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-  if (p->Graphics && p->ContactKey(BrowserCodeUsage(e->code), down, p->EventMicros(e->timestamp))) {
+  const uint16_t usage = BrowserCodeUsage(e->code);
+  if (usage >= HidLeftCtrl && usage < HidLeftCtrl + 8) {
+    const uint8_t bit = 1 << (usage - HidLeftCtrl);
+    p->HeldModifiers = down ? p->HeldModifiers | bit : p->HeldModifiers & ~bit;
+  }
+  if (p->Graphics && p->ContactKey(usage, down, p->EventMicros(e->timestamp))) {
     p->Arrived();
     return true;
   }
   if (!down) return false;
-  uint16_t key = BrowserKeyWord(e->key, e->ctrlKey, e->altKey, e->metaKey, e->shiftKey);
+  // A modifier held only by the learner's key makes no shortcut of a key pressed
+  // meanwhile (Ctrl on a paddle and R would reload the page).
+  const auto counts = [&](bool held, int kind) {
+    return ModifierCounts(held, kind, p->HeldModifiers, p->WatchedModifiers());
+  };
+  uint16_t key = BrowserKeyWord(e->key, counts(e->ctrlKey, 0), counts(e->altKey, 2),
+                                counts(e->metaKey, 3), counts(e->shiftKey, 1));
   if (!key || !p->Graphics) return false; // the browser keeps the key
   p->Keys.push_back(key);
   p->Arrived();

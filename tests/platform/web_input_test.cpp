@@ -124,4 +124,31 @@ TEST(BrowserKeys, CodesGiveTheKeysUsbUsages) {
   EXPECT_EQ(BrowserCodeUsage("Space"), HidSpace);
 }
 
+// A modifier that only the learner's key holds (a paddle on a Ctrl key) makes no
+// shortcut of the keys pressed meanwhile; held by another key, or by none the page
+// saw, it does.
+TEST(BrowserKeys, AModifierHeldOnlyByAWatchedKeyModifiesNothing) {
+  constexpr uint8_t LeftCtrl = 1, LeftShift = 2, RightCtrl = 16, RightAlt = 64;
+  const struct {
+    bool Held;
+    int Kind;
+    uint8_t HeldKeys, Watched;
+    bool Counts;
+  } cases[] = {
+      {false, 0, 0, 0, false},
+      {true, 0, 0, 0, true},                             // held before the page saw it
+      {true, 0, LeftCtrl, 0, true},                      // an ordinary Ctrl
+      {true, 0, LeftCtrl, LeftCtrl, false},              // the paddle alone
+      {true, 0, LeftCtrl | RightCtrl, LeftCtrl, true},   // the paddle and the other Ctrl
+      {true, 0, RightCtrl, LeftCtrl | RightCtrl, false}, // both paddles watched
+      {true, 0, LeftCtrl, RightCtrl, true},              // the other side is watched
+      {true, 1, LeftShift | LeftCtrl, LeftCtrl, true},   // Shift is not Ctrl
+      {true, 2, RightAlt | LeftCtrl, RightAlt, false},   // AltGr as a key
+      {false, 0, LeftCtrl, 0, false},                    // the event says none is held
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ModifierCounts(c.Held, c.Kind, c.HeldKeys, c.Watched), c.Counts)
+        << c.Kind << " " << int(c.HeldKeys) << " " << int(c.Watched);
+}
+
 } // namespace

@@ -71,8 +71,9 @@ async function keyboard(t) {
 
 // The learner's key in the browser: watched keys and a mouse button come as
 // contact changes stamped with their events' own times, even when the page was
-// busy as they came; the browser does nothing with them, and the right button's
-// menu request opens nothing while it is the key.
+// busy as they came; the browser does nothing with them, the right button's menu
+// request opens nothing while it is the key, and a Ctrl key held as the key makes
+// no shortcut of another.
 async function learnersKey(t) {
   await t.move(60, 40);
   await sleep(100);
@@ -126,6 +127,13 @@ async function learnersKey(t) {
   check(late > 20, 'the busy page took Left Ctrl ' + late.toFixed(1) + ' ms after its event');
   console.log(`  busy page: Left Ctrl handled ${late.toFixed(1)} ms after its event, stamped with the event's time`);
   check((await t.diff('desktop')).count === 0, "the right button opened no menu while it is the key");
+  // With the paddle on Left Ctrl held, F10 is still the program's, no shortcut.
+  await down('ControlLeft', 'Control');
+  await t.page.key('F10', 'F10', '', 2);
+  await t.waitFrame('desktop', false, 'the menu from F10 with the paddle held');
+  await up('ControlLeft', 'Control');
+  await t.page.key('Escape', 'Escape');
+  await t.waitFrame('desktop', true, 'closing the menu by Escape');
   await t.page.evaluate('Module._zirpel_watch_contacts(0, 0, 0, 0)');
 }
 
