@@ -9,6 +9,7 @@
 #include "sending/sendreport.h"
 #include "sending/sendsettings.h"
 #include "sending/sendwindow.h"
+#include "support/catalogue.h"
 #include "support/temp_dir.h"
 #include "training/training_fixture.h"
 
@@ -210,6 +211,53 @@ TEST_F(SendWindowTest, AKeyIsLearnedByPressingIt) {
   Run();
   EXPECT_EQ(w->KeyButtons[0]->Caption, "Eingabetaste");
   EXPECT_EQ(w->Run, nullptr);
+}
+
+TEST_F(SendWindowTest, TheMouseKeysOverTheKeyFieldAndStillWorksTheButtons) {
+  NSendSettings settings = FileSettings(NSendKeying::Straight);
+  settings.Input = NSendInputKind::Mouse;
+  NSendWindow *w = Open(settings);
+  ASSERT_NE(w, nullptr);
+  const uint64_t start = Press(Centre(w->StartButton));
+  const NPoint key = Centre(w->KeyField);
+  // "te" with the left button, then the right one's "e" (either contact keys).
+  constexpr uint64_t Unit = 60 * Ms;
+  uint64_t t = start + 1000 * Ms;
+  for (const auto &[button, units] :
+       std::vector<std::pair<uint8_t, uint64_t>>{{PlatLeftButton, 3}, {PlatLeftButton, 1}}) {
+    Machine.ScriptMouse(t, key.X, key.Y, button);
+    Machine.ScriptMouse(t + units * Unit, key.X, key.Y, 0);
+    t += (units + 3) * Unit;
+  }
+  t += 4 * Unit;
+  Machine.ScriptMouse(t, key.X, key.Y, PlatRightButton);
+  Machine.ScriptMouse(t + Unit, key.X, key.Y, 0);
+  T = t + 1000 * Ms;
+  Click(Centre(w->StopButton));
+  Run();
+  EXPECT_EQ(w->TextArea->Decoded, "te e ");
+  ASSERT_EQ(Machine.SidetoneLog.size(), 6u);
+  EXPECT_EQ(Machine.SidetoneLog[0], (NToneEvent{start + 1000 * Ms, Pitch}));
+  EXPECT_EQ(Machine.SidetoneLog[5], (NToneEvent{t + Unit, 0}));
+  EXPECT_NE(Front<NSendReportWindow>(), nullptr); // Abbruch ended it
+}
+
+TEST_F(SendWindowTest, APortThatCannotBeUsedIsToldAndNothingRuns) {
+  NSendSettings settings = FileSettings(NSendKeying::IambicB);
+  settings.Input = NSendInputKind::Serial;
+  settings.SerialDevice = (Dir.Path / "ttyNONE").string();
+  NSendWindow *w = Open(settings);
+  ASSERT_NE(w, nullptr);
+  std::string error;
+  ASSERT_FALSE(Machine.WatchSerialKey(settings.SerialDevice, error));
+  Press(Centre(w->StartButton));
+  ConfirmMessage(
+      Tr("Die Schnittstelle %s kann nicht benutzt werden: %s", {settings.SerialDevice, error}));
+  Run();
+  EXPECT_TRUE(ShowedMessage(
+      Tr("Die Schnittstelle %s kann nicht benutzt werden: %s", {settings.SerialDevice, error})));
+  EXPECT_EQ(w->Run, nullptr);
+  EXPECT_TRUE(w->StartButton->State & sfEnabled);
 }
 
 class SendWindowOffTest : public TrainingTest {};
