@@ -11,11 +11,9 @@
 //   node bench/web_sound_bench.js [SITE_DIR] [BROWSER_STARTS] [busy]
 // busy: the page's own thread is kept busy 8 ms of every 25 ms, as by a page
 // doing other work or a loaded machine.
-const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { spawn } = require('child_process');
 const { Browser, serve, sleep } = require('../tests/web/devtools');
+const { Rate, startSink } = require('../tests/web/pulse_sink');
 const { findEdges } = require('../tests/web/keying');
 const { Trainer, startAndLook, setSpeed } = require('../tests/web/trainer');
 
@@ -23,40 +21,6 @@ const site = path.resolve(process.argv[2] || path.join(__dirname, '..', 'build-w
 const starts = Number(process.argv[3] || 4);
 const busy = process.argv[4] === 'busy';
 const Marks = [1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, 3], Spaces = [1, 1, 1, 11, 1, 1, 1, 11, 1, 1, 1];
-const Rate = 48000;
-
-// A user daemon of its own in a fresh directory (no configuration, no autospawn),
-// its null sink on the system clock, the monitor recorded into a file.
-async function startServer() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpel-pulse-'));
-  const env = { ...process.env, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir + '/run',
-                PULSE_STATE_PATH: dir + '/state', HOME: dir };
-  const log = fs.openSync(dir + '/log', 'w');
-  const server = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
-    '--log-target=stderr', '-L', `module-null-sink sink_name=zirpel rate=${Rate}`,
-    '-L', `module-native-protocol-unix auth-anonymous=1 socket=${dir}/native`], { env, stdio: ['ignore', log, log] });
-  for (let i = 0; i < 400 && !fs.existsSync(dir + '/native'); ++i) await sleep(50);
-  if (!fs.existsSync(dir + '/native')) throw new Error('pulseaudio did not start: ' + fs.readFileSync(dir + '/log', 'utf8'));
-  const address = 'unix:' + dir + '/native';
-  const monitor = dir + '/monitor.raw';
-  const recorder = spawn('parec', ['--server=' + address, '--device=zirpel.monitor', '--raw', '--format=s16le',
-    '--channels=1', '--rate=' + Rate, '--latency-msec=10'], { stdio: ['ignore', fs.openSync(monitor, 'w'), 'ignore'] });
-  // An idle null sink renders in long blocks until its monitor flows in short steps.
-  await sleep(2500);
-  return {
-    address,
-    recorded: () => fs.statSync(monitor).size >> 1,
-    since(from) {
-      const bytes = fs.readFileSync(monitor);
-      return new Int16Array(bytes.buffer.slice(bytes.byteOffset + from * 2, bytes.byteOffset + (bytes.length & ~1)));
-    },
-    stop() {
-      recorder.kill();
-      server.kill();
-      setTimeout(() => fs.rmSync(dir, { recursive: true, force: true }), 500);
-    },
-  };
-}
 
 // Errors (us) of the first mark and of every later mark and space of "vvv".
 function errors(samples, unit) {
@@ -71,7 +35,7 @@ function errors(samples, unit) {
 }
 
 async function main() {
-  const sink = await startServer();
+  const sink = await startSink();
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
   process.env.PULSE_SERVER = sink.address;

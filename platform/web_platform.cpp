@@ -17,8 +17,12 @@
 
 namespace {
 
-// The page's sound node asks for this many samples at a time.
+// The page's sound node asks for this many samples at a time; the sidetone's
+// node for the fewest the browser offers.
 constexpr int AudioBufferSamples = 1024;
+constexpr int SidetoneBufferSamples = 256;
+// How late the program's turn may be with a sidetone change.
+constexpr uint32_t SidetoneLateMicros = 2000;
 
 // clang-format off
 // (the formatter would break the JavaScript's arrows)
@@ -90,6 +94,9 @@ public:
   // Sound, started by the page after a user gesture.
   int16_t *StartAudio(int sampleRate, double outputSeconds);
   void FillAudio(int count);
+  int16_t *SidetoneBuffer() { return SideBuffer.data(); }
+  void FillSidetone(int count);
+  uint32_t SidetoneLatencyMicros() override;
   // The page's context-menu request.
   void RightClick();
   // A time of the program's clock on the page's.
@@ -105,6 +112,7 @@ private:
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
   void SetSoundConditions(const NBandConditions &c) override;
   void SoundWrongKey(uint64_t stamp) override;
+  void SoundSidetone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override;
   void BeginIdle() override;
   void SkipIdle() override { WaitForPage(0); } // the browser still gets its turn
   void WaitUntil(uint64_t now, uint64_t next) override;
@@ -134,9 +142,14 @@ private:
   std::unique_ptr<NToneOutput> Output;
   NBandConditions Conditions;    // for this stream and the next
   uint32_t HeardAfterMicros = 0; // from a rendered sample to the ear
-  uint64_t LastChange = 0;       // of the tone
+  uint64_t LastChange = 0;       // of the tone or the sidetone
   bool SoundPaused = false;
   std::vector<int16_t> AudioBuffer;
+  // The sidetone: a node and a stream of its own in the same context, which
+  // keep no spacing (each change sounds as soon as it can).
+  std::unique_ptr<NToneOutput> Side;
+  uint32_t SideHeardAfterMicros = 0;
+  std::vector<int16_t> SideBuffer;
 };
 
 NWebPlatform *Current = nullptr;
@@ -363,6 +376,12 @@ void NWebPlatform::SoundWrongKey(uint64_t stamp) {
   Output->Click(stamp);
 }
 
+void NWebPlatform::SoundSidetone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) {
+  if (!Side) return;
+  WakeSound(); // an off change too: it readies the sidetone
+  Side->Change(stamp, hz, unitMicros);
+}
+
 void NWebPlatform::SetSoundConditions(const NBandConditions &c) {
   Conditions = c;
   if (Output) Output->SetConditions(c);
@@ -383,6 +402,10 @@ uint32_t NWebPlatform::ToneLatencyMicros() {
   return Output ? Output->Lead() + HeardAfterMicros : 0;
 }
 
+uint32_t NWebPlatform::SidetoneLatencyMicros() {
+  return Side ? Side->Lead() + SideHeardAfterMicros : 0;
+}
+
 int16_t *NWebPlatform::StartAudio(int sampleRate, double outputSeconds) {
   // The node asks for a buffer one buffer ahead of playing it, on the page's
   // thread between the program's turns.
@@ -392,7 +415,20 @@ int16_t *NWebPlatform::StartAudio(int sampleRate, double outputSeconds) {
   HeardAfterMicros = static_cast<uint32_t>(uint64_t(AudioBufferSamples) * 1000000 / sampleRate +
                                            std::clamp(outputSeconds, 0.0, 1.0) * 1e6);
   AudioBuffer.assign(AudioBufferSamples, 0);
+  Side = std::make_unique<NToneOutput>(
+      sampleRate, ToneLeadMicros(sampleRate, SidetoneBufferSamples, SidetoneLateMicros), 0, 0.0,
+      false);
+  SideHeardAfterMicros =
+      static_cast<uint32_t>(uint64_t(SidetoneBufferSamples) * 1000000 / sampleRate +
+                            std::clamp(outputSeconds, 0.0, 1.0) * 1e6);
+  SideBuffer.assign(SidetoneBufferSamples, 0);
   return AudioBuffer.data();
+}
+
+void NWebPlatform::FillSidetone(int count) {
+  if (!Side || count < 0) return;
+  count = std::min<int>(count, static_cast<int>(SideBuffer.size()));
+  Side->Fill(SideBuffer.data(), static_cast<size_t>(count), Micros());
 }
 
 void NWebPlatform::FillAudio(int count) {
@@ -401,7 +437,7 @@ void NWebPlatform::FillAudio(int count) {
   uint64_t now = Micros();
   Output->Fill(AudioBuffer.data(), static_cast<size_t>(count), now);
   if (!SoundPaused && !Timeline.Running() && now - LastChange >= IdleCloseMicros &&
-      Output->Quiet()) {
+      Output->Quiet() && (!Side || Side->Quiet())) {
     SoundPaused = true;
     PauseSound(1);
   }
@@ -441,6 +477,17 @@ EMSCRIPTEN_KEEPALIVE int zirpel_audio_buffer_samples() {
 }
 EMSCRIPTEN_KEEPALIVE void zirpel_audio_fill(int count) {
   if (Current) Current->FillAudio(count);
+}
+// The sidetone's node: its buffer of SidetoneBufferSamples (once the sound
+// started), which zirpel_sidetone_fill fills.
+EMSCRIPTEN_KEEPALIVE int16_t *zirpel_sidetone_buffer() {
+  return Current ? Current->SidetoneBuffer() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int zirpel_sidetone_buffer_samples() {
+  return SidetoneBufferSamples;
+}
+EMSCRIPTEN_KEEPALIVE void zirpel_sidetone_fill(int count) {
+  if (Current) Current->FillSidetone(count);
 }
 // A save at the program's next turn; always: also when nothing changed.
 EMSCRIPTEN_KEEPALIVE void zirpel_request_save(int always) {

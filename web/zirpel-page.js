@@ -128,8 +128,20 @@ var Module = (() => {
       for (let i = 0; i < count; ++i) out[i] = samples[i] / 32768;
     };
     node.connect(audio.destination);
+    // The sidetone of the learner's key: a node of its own with the shortest
+    // buffer the browser offers, filled by the same renderer.
+    const sideCount = Module._zirpel_sidetone_buffer_samples();
+    const sideBuffer = Module._zirpel_sidetone_buffer();
+    const sidetone = audio.createScriptProcessor(sideCount, 0, 1);
+    sidetone.onaudioprocess = e => {
+      Module._zirpel_sidetone_fill(sideCount);
+      const samples = Module.HEAP16.subarray(sideBuffer >> 1, (sideBuffer >> 1) + sideCount);
+      const out = e.outputBuffer.getChannelData(0);
+      for (let i = 0; i < sideCount; ++i) out[i] = samples[i] / 32768;
+    };
+    sidetone.connect(audio.destination);
     audio.resume();
-    Module.zirpelSound = { context: audio, node };
+    Module.zirpelSound = { context: audio, node, sidetone };
     Module.zirpelPauseSound = pause => (pause ? audio.suspend() : audio.resume()).catch(() => {});
   }
   startButton.addEventListener('click', begin);
