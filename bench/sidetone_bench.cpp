@@ -249,7 +249,8 @@ int main(int argc, char **argv) {
 
   // The sending loop: contacts into the straight key, its edges into the sidetone.
   NSendInput input(NSendKeying::Straight, false, unit);
-  size_t next = 0; // direct: the next planned edge (2 per press)
+  std::vector<double> pressCalls, releaseCalls; // how long the loop's Sidetone calls took
+  size_t next = 0;                              // direct: the next planned edge (2 per press)
   bool byContacts = false;
   size_t seenUsed = 0;
   const double end = plan.back().Up + 300000;
@@ -288,8 +289,11 @@ int main(int argc, char **argv) {
       }
     }
     input.Advance(int64_t(platform->NowMicros()));
-    for (const NKeyEdge &e : input.Take())
+    for (const NKeyEdge &e : input.Take()) {
+      const double before = SteadyMicros();
       platform->Sidetone(uint64_t(e.Micros), e.Down ? hz : 0, unit);
+      (e.Down ? pressCalls : releaseCalls).push_back(SteadyMicros() - before);
+    }
     platform->IdleWait();
   }
   if (presser.joinable()) presser.join();
@@ -340,6 +344,8 @@ int main(int argc, char **argv) {
   Print("release to heard fall", upLatency);
   if (!direct) Print("press to seen by the loop", seenLatency);
   Print("heard mark less key's", markError);
+  Print("the loop's call at a press", pressCalls);
+  Print("the loop's call at a release", releaseCalls);
   if (getenv("SIDETONE_BENCH_EACH"))
     for (size_t i = 0; i < downLatency.size(); ++i)
       std::printf("    %zu at %.3f s: %.2f / %.2f ms\n", i, (injectedDown[i] - start) / 1e6,
