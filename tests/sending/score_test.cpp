@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 // The alignment written one step a character: '=' right, 'w' wrong, '-' missing,
@@ -92,4 +97,52 @@ TEST(SendScore, ALongRunIsAlignedWordForWord) {
   EXPECT_EQ(s.Extra, 0);
   EXPECT_EQ(s.MissingGaps, 2);
   EXPECT_EQ(s.ExtraGaps, 0);
+}
+
+TEST(SendScore, RandomTextsAgainstPlainEditDistance) {
+  // Texts of a few letters with blanks: the steps give back both texts as compared,
+  // and without blanks the errors are the plain edit distance of the two.
+  std::mt19937 random(21);
+  const auto text = [&](bool blanks) {
+    std::string s;
+    const int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i)
+      s += blanks && random() % 4 == 0 ? ' ' : static_cast<char>('a' + random() % 4);
+    return s;
+  };
+  const auto distance = [](const std::string &a, const std::string &b) {
+    std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+      for (size_t j = 0; j <= b.size(); ++j)
+        d[i][j] = i == 0   ? static_cast<int>(j)
+                  : j == 0 ? static_cast<int>(i)
+                           : std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                       d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+    return d[a.size()][b.size()];
+  };
+  for (int k = 0; k < 300; ++k) {
+    const bool blanks = k % 2 == 1;
+    const std::string shown = text(blanks), sent = text(blanks);
+    SCOPED_TRACE("'" + shown + "' / '" + sent + "'");
+    const NSendScore s = ScoreSending(shown, sent);
+    std::string shownBack, sentBack;
+    for (const NAlignStep &step : s.Steps) {
+      if (step.Kind != NAlignKind::Extra) shownBack += static_cast<char>(step.Shown);
+      if (step.Kind != NAlignKind::Missing) sentBack += static_cast<char>(step.Sent);
+      EXPECT_EQ(step.Kind == NAlignKind::Right, step.Shown == step.Sent);
+    }
+    // As compared: one blank between words, none at the ends.
+    const auto compared = [](const std::string &t) {
+      std::string out;
+      for (char c : t)
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+      if (!out.empty() && out.back() == ' ') out.pop_back();
+      return out;
+    };
+    EXPECT_EQ(shownBack, compared(shown));
+    EXPECT_EQ(sentBack, compared(sent));
+    if (!blanks) {
+      EXPECT_EQ(s.Errors(), distance(shown, sent));
+    }
+  }
 }
