@@ -119,11 +119,29 @@ int main(int argc, char **argv) {
   const std::string empty = file("empty.txt", repeated("\n"));
   const std::string lines = file("lines.txt", repeated("ab\n"));
   const std::string one = file("one.txt", repeated("e"));
+  // Characters beyond ASCII only: umlauts (two bytes each in UTF-8) and the last
+  // of the code page's line-drawing characters (three bytes).
+  const std::string umlauts = file("umlauts.txt", repeated("\xC3\xA4"));
+  const std::string boxes = file("boxes.txt", repeated("\xE2\x96\xA0"));
+  // A file that is no text (bytes at random, without a NUL).
+  const std::string bytes = file("bytes.txt", [] {
+    std::string s(MaxTextFileBytes, ' ');
+    uint32_t x = 1;
+    for (char &c : s) {
+      x = x * 1664525 + 1013904223;
+      c = char(1 + (x >> 24) % 255);
+    }
+    return s;
+  });
   const std::string huge = file("huge.txt", [] { return std::string(); });
   std::filesystem::resize_file(huge, uintmax_t(1) << 30);
   std::printf("largest text file taken: %u bytes\n", MaxTextFileBytes);
   const NCase cases[] = {
       {"whole text, words", words, false, false, 0},
+      {"whole text, umlauts", umlauts, false, false, 0},
+      {"whole text, line-drawing", boxes, false, false, 0},
+      {"whole text, random bytes", bytes, false, false, 0},
+      {"sections, random bytes", bytes, true, true, 0},
       {"sections, words", words, true, true, 0},
       {"sections, letters", letters, true, true, 0},
       {"sections, empty lines", empty, true, false, 0},

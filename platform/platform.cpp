@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 NPlatform *Platform = nullptr;
@@ -171,9 +172,14 @@ constexpr char16_t Cp437High[128] = {
 
 int UnicodeToCp437(char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
-  for (int i = 0; i < 128; ++i)
-    if (Cp437High[i] == c) return 0x80 + i;
-  return -1;
+  // Each character's code looked up at once (a text of megabytes converts them all):
+  // 0 for none, below the highest character the code page has, U+25A0.
+  static const std::array<uint8_t, 0x25A1> codes = [] {
+    std::array<uint8_t, 0x25A1> table{};
+    for (int i = 0; i < 128; ++i) table[Cp437High[i]] = uint8_t(0x80 + i);
+    return table;
+  }();
+  return c < codes.size() && codes[c] != 0 ? codes[c] : -1;
 }
 
 char32_t Cp437ToUnicode(uint8_t c) {

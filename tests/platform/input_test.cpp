@@ -85,7 +85,9 @@ TEST(TextMapping, Utf8TextBecomesCp437AndUnmappableCharactersAreDropped) {
 
 TEST(TextMapping, EveryCp437CodeHasItsOwnUnicodeCharacter) {
   for (int c = 0; c < 256; ++c) EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(uint8_t(c))), c) << c;
-  EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);
+  for (char32_t none :
+       {U'\u0080', U'\u20AC', U'\u25A1', U'\uFFFD', U'\U0001F600', char32_t(0x10FFFF)})
+    EXPECT_EQ(UnicodeToCp437(none), -1) << uint32_t(none);
 }
 
 TEST(TextMapping, OutsideTextIsUtf8WhenValidAndCp437Otherwise) {
