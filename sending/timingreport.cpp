@@ -102,10 +102,13 @@ NTimingReport::NReportLayout NTimingReport::Layout() const {
   return l;
 }
 
-NRect NTimingReport::StripOf(NElementKind kind) const {
-  const NReportLayout l = Layout();
+NRect NTimingReport::StripIn(const NReportLayout &l, NElementKind kind) {
   const auto y = static_cast<int16_t>(l.FirstRow + static_cast<int>(kind) * l.RowHeight);
   return MakeRect(l.StripLeft, y, l.StripRight, static_cast<int16_t>(y + l.RowHeight - 2));
+}
+
+NRect NTimingReport::StripOf(NElementKind kind) const {
+  return StripIn(Layout(), kind);
 }
 
 void NTimingReport::Draw() {
@@ -115,57 +118,53 @@ void NTimingReport::Draw() {
   if (Figures.UnitMicros <= 0) return;
 
   const NReportLayout l = Layout();
-  const int16_t stripLeft = l.StripLeft, stripRight = l.StripRight, top = l.HeadingTop;
-  const int16_t first = l.FirstRow, rowHeight = l.RowHeight;
-  const int16_t columns = static_cast<int16_t>(stripRight - stripLeft - 1);
-  const auto &rights = l.FigureRights;
-  const auto &headings = l.Headings;
-  const auto &rows = l.Rows;
-  DrawText(2, top, Tr("Längen in ms"), font, TextColour);
+  const int16_t columns = static_cast<int16_t>(l.StripRight - l.StripLeft - 1);
+  DrawText(2, l.HeadingTop, Tr("Längen in ms"), font, TextColour);
   for (size_t c = 0; c < 4; ++c)
-    DrawText(int16_t(rights[c] - TextWidth(headings[c], font)), top, headings[c], font,
-             c == 1 ? MeanColour : TextColour);
+    DrawText(int16_t(l.FigureRights[c] - TextWidth(l.Headings[c], font)), l.HeadingTop,
+             l.Headings[c], font, c == 1 ? MeanColour : TextColour);
   for (size_t k = 0; k < ElementKinds; ++k) {
     const auto kind = static_cast<NElementKind>(k);
-    const int16_t y = static_cast<int16_t>(first + k * rowHeight);
-    const int16_t textY = static_cast<int16_t>(y + (rowHeight - LineHeight) / 2 + 1);
+    const NRect strip = StripIn(l, kind);
+    const int16_t textY = static_cast<int16_t>(strip.Y1 + (l.RowHeight - LineHeight) / 2 + 1);
     DrawText(2, textY, ElementKindName(kind), font, TextColour);
     for (size_t c = 0; c < 4; ++c)
-      DrawText(int16_t(rights[c] - TextWidth(rows[k][c], font)), textY, rows[k][c], font,
-               TextColour);
+      DrawText(int16_t(l.FigureRights[c] - TextWidth(l.Rows[k][c], font)), textY, l.Rows[k][c],
+               font, TextColour);
 
     // The strip: a white box, one column of bars a step of lengths.
-    const int16_t y1 = y, y2 = static_cast<int16_t>(y + rowHeight - 2);
-    FillRect(stripLeft, y1, stripRight, y2, SolidFill, StripColour);
-    DrawRect(stripLeft, y1, stripRight, y2, SolidLine, FrameColour);
-    const int16_t base = static_cast<int16_t>(y2 - 3), room = static_cast<int16_t>(base - y1 - 1);
+    FillRect(strip.X1, strip.Y1, strip.X2, strip.Y2, SolidFill, StripColour);
+    DrawRect(strip.X1, strip.Y1, strip.X2, strip.Y2, SolidLine, FrameColour);
+    const int16_t base = static_cast<int16_t>(strip.Y2 - 3);
+    const int16_t room = static_cast<int16_t>(base - strip.Y1 - 1);
     if (columns <= 0 || room <= 0) continue;
     const double ideal = IdealMicros(Figures, k);
     const std::vector<int> counts = LengthCounts(Lengths[k], ideal, columns);
     const int most = std::max(1, *std::max_element(counts.begin(), counts.end()));
     for (int16_t c = 0; c < columns; ++c)
       if (counts[c] > 0)
-        DrawVLine(int16_t(stripLeft + 1 + c),
+        DrawVLine(int16_t(strip.X1 + 1 + c),
                   static_cast<int16_t>(base - std::max(1, counts[c] * room / most) + 1), base,
                   SolidLine, BarColour);
     const auto columnOf = [&](double micros) {
       const double at = std::clamp(std::floor(micros / (2 * ideal) * columns), 0.0, columns - 1.0);
-      return static_cast<int16_t>(stripLeft + 1 + at);
+      return static_cast<int16_t>(strip.X1 + 1 + at);
     };
-    DrawVLine(columnOf(ideal), int16_t(y1 + 1), int16_t(y2 - 1), SolidLine, IdealColour);
+    DrawVLine(columnOf(ideal), int16_t(strip.Y1 + 1), int16_t(strip.Y2 - 1), SolidLine,
+              IdealColour);
     if (Figures.Of[k].Count == 0) continue;
     const double mean = Figures.Of[k].MeanMicros, spread = Figures.Of[k].SpreadMicros;
     DrawHLine(columnOf(mean - spread), int16_t(base + 2), columnOf(mean + spread), SolidLine,
               MeanColour);
-    DrawVLine(columnOf(mean), int16_t(base + 1), int16_t(y2 - 1), SolidLine, MeanColour);
-    DrawVLine(columnOf(mean), int16_t(y1 + 1), int16_t(y1 + 2), SolidLine, MeanColour);
+    DrawVLine(columnOf(mean), int16_t(base + 1), int16_t(strip.Y2 - 1), SolidLine, MeanColour);
+    DrawVLine(columnOf(mean), int16_t(strip.Y1 + 1), int16_t(strip.Y1 + 2), SolidLine, MeanColour);
   }
 
   // Under the strips their scale: nothing, the ideal, twice the ideal.
-  const int16_t scaleY = static_cast<int16_t>(first + ElementKinds * rowHeight);
+  const int16_t scaleY = static_cast<int16_t>(l.FirstRow + ElementKinds * l.RowHeight);
   const std::string ideal = Tr("Soll"), twice = Tr("x2");
-  DrawText(stripLeft, scaleY, "0", font, TextColour);
-  DrawText(int16_t(stripLeft + (stripRight - stripLeft - TextWidth(ideal, font)) / 2), scaleY,
+  DrawText(l.StripLeft, scaleY, "0", font, TextColour);
+  DrawText(int16_t(l.StripLeft + (l.StripRight - l.StripLeft - TextWidth(ideal, font)) / 2), scaleY,
            ideal, font, IdealColour);
-  DrawText(int16_t(stripRight - TextWidth(twice, font)), scaleY, twice, font, TextColour);
+  DrawText(int16_t(l.StripRight - TextWidth(twice, font)), scaleY, twice, font, TextColour);
 }

@@ -38,6 +38,7 @@ private:
     int16_t StripLeft = 0, StripRight = 0, HeadingTop = 0, FirstRow = 0, RowHeight = 0;
   };
   NReportLayout Layout() const;
+  static NRect StripIn(const NReportLayout &l, NElementKind kind);
 };
 
 // The texts of the report: its first line, and a kind's ideal and mean (ms), deviation
