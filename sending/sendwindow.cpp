@@ -60,32 +60,26 @@ int64_t UnitOfWpm(int wpm) {
 }
 } // namespace
 
-// A combo box of fixed choices, named in German and shown through the catalogue.
-struct NChoiceItems {
-  explicit NChoiceItems(std::initializer_list<const char *> names)
-      : Names(static_cast<int>(names.size())) {
-    for (const char *n : names) Names.AddString(Tr(n));
-    Shown = Names.StringAt(0);
-  }
-  NCollection Names;
-  std::string Shown;
-};
+NChoiceItems::NChoiceItems(std::initializer_list<const char *> names)
+    : Names(static_cast<int>(names.size())) {
+  for (const char *n : names) Names.AddString(Tr(n));
+  Shown = Names.StringAt(0);
+}
 
-class NChoiceBox : private NChoiceItems, public NComboBox {
-public:
-  NChoiceBox(const NRect &bounds, std::initializer_list<const char *> names, uint16_t command)
-      : NChoiceItems(names), NComboBox(bounds, &Shown, &Names, command) {}
-  // The index of the choice shown (the first for a text typed over it).
-  int Chosen() const {
-    for (int i = 0; i < Names.Count(); ++i)
-      if (Names.StringAt(i) == Shown) return i;
-    return 0;
-  }
-  void Choose(int i) {
-    Shown = Names.StringAt(i < Names.Count() ? i : 0);
-    State |= sfRedraw;
-  }
-};
+NChoiceBox::NChoiceBox(const NRect &bounds, std::initializer_list<const char *> names,
+                       uint16_t command)
+    : NChoiceItems(names), NComboBox(bounds, &Shown, &Names, command) {}
+
+int NChoiceBox::Chosen() const {
+  for (int i = 0; i < Names.Count(); ++i)
+    if (Names.StringAt(i) == Shown) return i;
+  return 0;
+}
+
+void NChoiceBox::Choose(int i) {
+  Shown = Names.StringAt(i < Names.Count() ? i : 0);
+  State |= sfRedraw;
+}
 
 void NSendTextArea::Draw() {
   FillRect(0, 0, int16_t(Bounds.Width() - 1), int16_t(Bounds.Height() - 1), 0xFFFF, Colour);
@@ -431,9 +425,12 @@ void NSendWindow::HandleEvent(uint16_t kind, uint16_t data) {
   } else if (kind == evCommand && (data == cmFirstKey || data == cmSecondKey)) {
     if (!Running) LearnKey(data == cmFirstKey ? 0 : 1);
   } else if (kind == evNotify) {
-    if (Running || !Built) return;
-    const bool file =
-        data == ExerciseChosen && ExerciseBox->Chosen() == int(NSendExercise::TextFile);
+    // A line's report while the window goes (its editing ended) asks nothing.
+    if (Running || !Built || (State & sfClosing)) return;
+    // The file is asked for when the text file becomes the exercise (the box also
+    // reports when it merely loses the focus).
+    const bool file = Settings.Exercise != NSendExercise::TextFile &&
+                      ExerciseBox->Chosen() == int(NSendExercise::TextFile);
     TakeChoices();
     if (file) ChooseFile();
     ShowRunning(false);

@@ -4,21 +4,39 @@
 // of the score and the timing opens beside it and the result goes to the side file.
 #pragma once
 
+#include "gui/listbox.h"
 #include "gui/msgbox.h"
 #include "gui/window.h"
 #include "sending/sendrun.h"
 #include "sending/sendsettings.h"
+#include "support/collection.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 class NButton;
 class NCheckBox;
-class NChoiceBox;
 class NInputLine;
 class NNumberField;
+
+// What a choice box refers to, kept in a base that is destroyed after the box.
+struct NChoiceItems {
+  explicit NChoiceItems(std::initializer_list<const char *> names);
+  NCollection Names;
+  std::string Shown;
+};
+
+// A combo box of fixed choices, named in German and shown through the catalogue.
+class NChoiceBox : private NChoiceItems, public NComboBox {
+public:
+  NChoiceBox(const NRect &bounds, std::initializer_list<const char *> names, uint16_t command);
+  // The index of the choice shown (the first for a text typed over it).
+  int Chosen() const;
+  void Choose(int i);
+};
 
 // The text to send above the decoded text, three lines each; the decoded text shows
 // its last lines once it is longer.

@@ -4,6 +4,8 @@
 // shown as it comes, the report and the side file's records after the run.
 #include "app/extras.h"
 #include "app/startup.h"
+#include "engine/settings.h"
+#include "gui/listbox.h"
 #include "sending/decoder.h"
 #include "sending/results.h"
 #include "sending/sendreport.h"
@@ -258,6 +260,41 @@ TEST_F(SendWindowTest, APortThatCannotBeUsedIsToldAndNothingRuns) {
       Tr("Die Schnittstelle %s kann nicht benutzt werden: %s", {settings.SerialDevice, error})));
   EXPECT_EQ(w->Run, nullptr);
   EXPECT_TRUE(w->StartButton->State & sfEnabled);
+}
+
+TEST_F(SendWindowTest, TheFileIsAskedForOnlyWhenTheTextFileBecomesTheExercise) {
+  NSendSettings settings = FileSettings(NSendKeying::Straight);
+  settings.Exercise = NSendExercise::Free;
+  NSendWindow *w = Open(settings);
+  ASSERT_NE(w, nullptr);
+  // "Textdatei" chosen from the box's list: the arrow held, released on its row.
+  const auto chooseFile = [&] {
+    const NRect list = w->ExerciseBox->ListBounds();
+    const NPoint arrow = Centre(w->ExerciseBox->Button);
+    MoveTo(arrow);
+    Machine.ScriptMouse(T, arrow.X, arrow.Y, PlatLeftButton);
+    const NPoint row = {int16_t(list.X1 + 20),
+                        int16_t(list.Y1 + 5 + int(NSendExercise::TextFile) * ListRowHeight)};
+    Machine.ScriptMouse(T + 50 * Ms, row.X, row.Y, PlatLeftButton);
+    Machine.ScriptMouse(T + 100 * Ms, row.X, row.Y, 0);
+    T += 200 * Ms;
+  };
+  // The file dialog, once it ran (here cancelled by Escape), leaves the folder it showed.
+  TextFileDir.clear();
+  chooseFile();
+  Key(kbEscape);
+  Run();
+  EXPECT_EQ(w->ExerciseBox->Chosen(), int(NSendExercise::TextFile));
+  EXPECT_FALSE(TextFileDir.empty());
+  // Chosen again while it is the exercise, and the window closed: nothing asked.
+  TextFileDir.clear();
+  chooseFile();
+  Click(CloseBox(w));
+  Run();
+  EXPECT_TRUE(TextFileDir.empty());
+  EXPECT_EQ(Windows(), 0);
+  EXPECT_EQ(LoadSendSettings().Exercise, NSendExercise::TextFile);
+  EXPECT_EQ(LoadSendSettings().TextFile, settings.TextFile);
 }
 
 class SendWindowOffTest : public TrainingTest {};
