@@ -31,8 +31,8 @@ constexpr int16_t RunStep = 2;
 // The lower chart reaches this far above and below the ideal, in per cent.
 constexpr int DeviationRange = 50;
 constexpr uint8_t ErrorColour = 4, SpeedColour = 1, PickColour = 8;
-// The lower chart's curves: the dash/dot ratio, then the three gaps.
-constexpr uint8_t TimingColours[4] = {2, 3, 5, 6};
+// The lower chart's curves, as TimingCurves gives them.
+constexpr uint8_t TimingColours[TimingCurveCount] = {2, 3, 5, 6, 0};
 
 std::string NameOf(const char *const *names, size_t count, size_t k) {
   return k < count ? Tr(names[k]) : "?";
@@ -42,20 +42,24 @@ std::string TwoDigits(int n) {
   return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-// The four curves of the lower chart for a run, in per cent of the ideal.
-std::array<double, 4> TimingDeviations(const NSendResult &r) {
-  return {r.DashDotMillis > 0 ? (r.DashDotMillis / 3000.0 - 1) * 100 : 0,
-          r.Deviation[static_cast<size_t>(NElementKind::ElementGap)] / 10.0,
-          r.Deviation[static_cast<size_t>(NElementKind::CharGap)] / 10.0,
-          r.Deviation[static_cast<size_t>(NElementKind::WordGap)] / 10.0};
-}
-
 // The top of a scale: at least one step, rounded up to whole steps.
 int ScaleTop(double largest, int step) {
   return std::max(step, static_cast<int>(std::ceil(largest / step)) * step);
 }
 
 } // namespace
+
+std::array<double, TimingCurveCount> TimingCurves(const NSendResult &r) {
+  const auto of = [&](const auto &field, NElementKind kind) {
+    return field[static_cast<size_t>(kind)] / 10.0;
+  };
+  // A kind not sent keeps a spread of 0: then the other one's alone.
+  const double dots = of(r.Spread, NElementKind::Dot), dashes = of(r.Spread, NElementKind::Dash);
+  return {r.DashDotMillis > 0 ? (r.DashDotMillis / 3000.0 - 1) * 100 : 0,
+          of(r.Deviation, NElementKind::ElementGap), of(r.Deviation, NElementKind::CharGap),
+          of(r.Deviation, NElementKind::WordGap),
+          dots > 0 && dashes > 0 ? (dots + dashes) / 2 : dots + dashes};
+}
 
 double ErrorPercent(const NSendResult &r) {
   return r.Chars > 0 ? 100.0 * r.Errors / r.Chars : 0;
@@ -206,8 +210,7 @@ void NSendResultsPage::Draw() {
     return PlotRow(axis1, std::lround(ResultWpm(r) * height1 / speedTop), height1);
   };
   const auto timingRow = [&](const NSendResult &r, size_t curve) {
-    const double v =
-        std::clamp<double>(TimingDeviations(r)[curve], -DeviationRange, DeviationRange);
+    const double v = std::clamp<double>(TimingCurves(r)[curve], -DeviationRange, DeviationRange);
     return static_cast<int16_t>(zero - std::lround(v * half / DeviationRange));
   };
   // Each curve's oldest point is marked, so that a single run shows too.
@@ -220,22 +223,22 @@ void NSendResultsPage::Draw() {
         DrawLine(ColumnOf(static_cast<int>(i - 1)), row(shown[i - 1]), x, y, colour);
     }
   };
-  for (size_t c = 0; c < 4; ++c)
+  for (size_t c = 0; c < TimingCurveCount; ++c)
     curve(TimingColours[c], [&](const NSendResult &r) { return timingRow(r, c); });
   curve(SpeedColour, speedRow);
   curve(ErrorColour, errorRow);
 
-  // The legend: the upper chart's curves and scales, then the lower chart's, two
-  // entries a row.
-  const int16_t legend = static_cast<int16_t>(h - LegendHeight + 2), second = int16_t(w / 2);
+  // The legend: the upper chart's curves and scales, two entries a row, then the
+  // lower chart's, three a row.
+  const int16_t legend = static_cast<int16_t>(h - LegendHeight + 2);
   DrawLegendEntry(legend, ErrorColour, Tr("Fehler (Linien: 10 %)"));
-  DrawLegendEntry(legend, SpeedColour, Tr("Tempo (Linien: 5 WpM)"), second);
-  DrawText(13, int16_t(legend + LineHeight), Tr("unten: Abweichung vom Soll (Linien: 10 %)"), font,
-           0);
-  const std::string names[4] = {Tr("Strich/Punkt"), ElementKindName(NElementKind::ElementGap),
-                                ElementKindName(NElementKind::CharGap),
-                                ElementKindName(NElementKind::WordGap)};
-  for (size_t c = 0; c < 4; ++c)
-    DrawLegendEntry(static_cast<int16_t>(legend + (2 + c / 2) * LineHeight), TimingColours[c],
-                    names[c], c % 2 ? second : int16_t(0));
+  DrawLegendEntry(legend, SpeedColour, Tr("Tempo (Linien: 5 WpM)"), int16_t(w / 2));
+  DrawText(13, int16_t(legend + LineHeight), Tr("unten in % des Solls (Linien: 10 %):"), font, 0);
+  const std::string names[TimingCurveCount] = {
+      Tr("Strich/Punkt"), ElementKindName(NElementKind::ElementGap),
+      ElementKindName(NElementKind::CharGap), ElementKindName(NElementKind::WordGap),
+      Tr("Streuung")};
+  for (size_t c = 0; c < TimingCurveCount; ++c)
+    DrawLegendEntry(static_cast<int16_t>(legend + (2 + c / 3) * LineHeight), TimingColours[c],
+                    names[c], static_cast<int16_t>(c % 3 * w / 3));
 }

@@ -1,14 +1,16 @@
 // The statistics window's page of the sending practice (with the extensions on): the
 // runs kept in the side file's SEND record over time, newest at the right. The upper
 // chart holds each run's errors in per cent of its characters and its speed, the lower
-// one its timing against the ideal: the dash/dot ratio's deviation from 3 and the mean
-// deviation of the gaps within characters, between characters and between words. A
+// one its timing against the ideal: the dash/dot ratio's deviation from 3, the mean
+// deviation of the gaps within characters, between characters and between words, and
+// the spread of the dots and dashes. A
 // click on the charts picks a run (at first the newest), and so do Left, Right, Home and
 // End while the page has the keyboard's focus, going on to runs older than the charts
 // hold; the two lines above them tell its
 // time, exercise and keying and its figures.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@
 extern const char *const SendExerciseNames[6];
 extern const char *const SendKeyingNames[5];
 
+// The lower chart's curves for a run, in per cent: the dash/dot ratio against 3, the
+// deviations of the element, character and word gaps from their ideal, and the mean
+// spread of dots and dashes (of those sent) in per cent of their ideal.
+constexpr size_t TimingCurveCount = 5;
+std::array<double, TimingCurveCount> TimingCurves(const NSendResult &r);
 // A run's errors in per cent of its characters (0 without characters) and speed in
 // wpm (0 without a unit).
 double ErrorPercent(const NSendResult &r);

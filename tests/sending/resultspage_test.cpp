@@ -71,6 +71,25 @@ TEST(SendResultLines, WhenWhatAndHowWell) {
   EXPECT_EQ(ResultWpm(groups), 20);
 }
 
+TEST(SendResultLines, TimingCurvesInPerCentOfTheIdeal) {
+  using K = NElementKind;
+  NSendResult r = Result(0, NSendExercise::Free, NSendKeying::Straight, 10, 0, 60'000, 3300);
+  r.Deviation[size_t(K::ElementGap)] = -125;
+  r.Deviation[size_t(K::CharGap)] = 200;
+  r.Deviation[size_t(K::WordGap)] = -1000;
+  r.Spread[size_t(K::Dot)] = 80;
+  r.Spread[size_t(K::Dash)] = 120;
+  const auto near = [](const std::array<double, TimingCurveCount> &got,
+                       const std::array<double, TimingCurveCount> &expected) {
+    for (size_t c = 0; c < TimingCurveCount; ++c) EXPECT_NEAR(got[c], expected[c], 1e-9) << c;
+  };
+  near(TimingCurves(r), {10, -12.5, 20, -100, 10});
+  // Dashes alone (no ratio): their spread alone.
+  r.DashDotMillis = 0;
+  r.Spread[size_t(K::Dot)] = 0;
+  near(TimingCurves(r), {0, -12.5, 20, -100, 12});
+}
+
 class SendResultsPageTest : public ScriptedDesktopTest {
 protected:
   void SetUp() override {
@@ -116,6 +135,8 @@ TEST_F(SendResultsPageTest, TheNewestRunsThatFitPickedByAClick) {
     r.Deviation[static_cast<size_t>(NElementKind::WordGap)] = static_cast<int16_t>(-400 + 2 * i);
     r.Deviation[static_cast<size_t>(NElementKind::CharGap)] = static_cast<int16_t>((i % 20) * 10);
     r.Deviation[static_cast<size_t>(NElementKind::ElementGap)] = -50;
+    r.Spread[static_cast<size_t>(NElementKind::Dot)] = static_cast<int16_t>(300 - i);
+    r.Spread[static_cast<size_t>(NElementKind::Dash)] = static_cast<int16_t>(250 - i);
     record = AddSendResult(record, r);
   }
   PutSideRecord(SendResultsTag, record);
