@@ -197,8 +197,7 @@ public:
   // IdleCloseMicros: a window that keys readies it as it opens (an off change
   // at NowMicros) and the first press is heard as quickly as the rest.
   virtual void Sidetone(uint64_t /*stamp*/, uint16_t /*hz*/, uint32_t /*unitMicros*/) {}
-  // Microseconds from a sidetone change to when it is heard, at most (0 when
-  // silent).
+  // Microseconds from a sidetone change to when it is heard (0 when silent).
   virtual uint32_t SidetoneLatencyMicros() { return 0; }
 
   // --- mouse ---

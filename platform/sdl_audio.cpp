@@ -18,12 +18,12 @@
 // sink against the server's own account of when its sink plays); T of 20 to
 // 80 ms within 3.5 ms of the rule.
 const NStreamRequest KeyerStream = {512, 0, 75, 5000, LateLoopMicros, false, true};
-// The sidetone: buffers of under 3 ms, 15 ms held by a PulseAudio server. What
-// it holds differs from stream to stream (a change was heard 13 to 21.5 ms
-// after it at a null sink, lead included): the most is reported. With 10 ms
-// asked the server ran dry about once a minute on a busy machine. A key's
-// change is taken up at the device's next request for samples.
-const NStreamRequest SidetoneStream = {128, 15, 125, 0, 2000, true, false};
+// The sidetone: buffers of under 3 ms, 20 ms asked of a PulseAudio server (with
+// 15 ms it ran dry 7 times in 10 minutes of keying on a busy machine, with 20 ms
+// once), of which it holds three quarters (a change heard 19.2 to 19.4 ms after
+// it at a null sink, lead included); a key's change is taken up at the device's
+// next request for samples.
+const NStreamRequest SidetoneStream = {128, 20, 75, 0, 2000, true, false};
 
 namespace {
 constexpr int WantedRate = 48000;

@@ -29,10 +29,10 @@ void IdleUntil(NPlatform &p, uint64_t micros) {
 // A key pressed three times for different lengths, with a release that comes
 // without a press between them (a contact's bounce as the key was let go, or
 // the other paddle): the sidetone sounds for each press, for as long as the key
-// is held, and never for a release. Each press and release is heard at most the
-// latency the platform reports after it (with 2 ms for the measurement at the
-// sink), all of them equally late: none waits for a later request of the
-// device. The stream was readied beforehand, as the sending window does.
+// is held, and never for a release. Each press and release is heard the latency
+// the platform reports after it (within 2 ms: a server's streams differ), all of
+// them equally late: none waits for a later request of the device. The stream
+// was readied beforehand.
 TEST(Sound, TheSidetoneSoundsWhileTheKeyIsHeldAndWithinItsReportedLatency) {
   NPulseServer server;
   std::string why;
@@ -81,10 +81,8 @@ TEST(Sound, TheSidetoneSoundsWhileTheKeyIsHeldAndWithinItsReportedLatency) {
                 "(reported %.2f ms)\n",
                 i, rise / 1e3, fall / 1e3, reported / 1e3);
     SCOPED_TRACE("press " + std::to_string(i));
-    EXPECT_GT(rise, 0);
-    EXPECT_LT(rise, reported + 2000.0);
-    EXPECT_GT(fall, 0);
-    EXPECT_LT(fall, reported + 2000.0);
+    EXPECT_NEAR(rise, reported, 2000.0);
+    EXPECT_NEAR(fall, reported, 2000.0);
     latencies.push_back(rise);
     latencies.push_back(fall);
   }
