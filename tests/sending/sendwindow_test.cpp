@@ -194,6 +194,29 @@ TEST_F(SendWindowTest, ARunStoppedMidwayIsScoredAsFarAsItGotAndTheSidetoneEnds) 
   EXPECT_EQ(results[0].Errors, 1);
 }
 
+TEST_F(SendWindowTest, FreeSendingCountsWhatWasDecodedAndHasNoErrors) {
+  NSendSettings settings = FileSettings(NSendKeying::Straight);
+  settings.Exercise = NSendExercise::Free;
+  NSendWindow *w = Open(settings);
+  ASSERT_NE(w, nullptr);
+  const uint64_t start = Press(Centre(w->StartButton));
+  const std::vector<NToneEvent> edges = KeyStraight(start + 1000 * Ms, "cq de", 60 * Ms);
+  // Nothing is shown, so only Abbruch ends it.
+  T = edges.back().Micros + 3000 * Ms;
+  Click(Centre(w->StopButton));
+  Run();
+  EXPECT_EQ(w->TextArea->Shown, "");
+  EXPECT_EQ(w->TextArea->Decoded, "cq de ");
+  auto *report = Front<NSendReportWindow>();
+  ASSERT_NE(report, nullptr);
+  EXPECT_FALSE(report->Scored);
+  const std::vector<NSendResult> results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Exercise, NSendExercise::Free);
+  EXPECT_EQ(results[0].Chars, 4);
+  EXPECT_EQ(results[0].Errors, 0);
+}
+
 TEST_F(SendWindowTest, AKeyIsLearnedByPressingIt) {
   NSendWindow *w = Open(FileSettings(NSendKeying::IambicB));
   ASSERT_NE(w, nullptr);
