@@ -288,6 +288,61 @@ async function extensions(t, url) {
   check(same(await t.stored('/zirpel/ZIRPEL.STS'), stats), 'ZIRPEL.STS is the same throughout');
 }
 
+// The sending practice in the browser (extensions on): its window from the main
+// menu, a run keyed on Left Ctrl as a straight key, ended by Escape; the run's
+// result in the side file (the SEND record) has the speed it was keyed at.
+async function sendingPractice(t) {
+  await t.clickElement('extras');
+  await t.page.waitFor(`document.getElementById('extras').checked`);
+  const win = await t.openWindow(8, 320, 'sending practice');
+  await t.click(win.x1 + 40, win.y1 + 186); // "Starten"
+  await sleep(300);
+  await t.snap('sending');
+  const down = () => t.page.send('Input.dispatchKeyEvent',
+    { type: 'rawKeyDown', key: 'Control', code: 'ControlLeft' });
+  const up = () => t.page.send('Input.dispatchKeyEvent',
+    { type: 'keyUp', key: 'Control', code: 'ControlLeft' });
+  // "paris" at 80 ms a unit.
+  const unit = 80;
+  for (const pattern of ['.--.', '.-', '.-.', '..', '...']) {
+    for (const e of pattern) {
+      await down();
+      await sleep(e === '.' ? unit : 3 * unit);
+      await up();
+      await sleep(unit);
+    }
+    await sleep(2 * unit);
+  }
+  await t.waitFrame('sending', false, 'the decoded text');
+  await sleep(8 * unit);
+  await t.page.key('Escape', 'Escape'); // ends the run; its report opens
+  await sleep(300);
+  await t.page.evaluate('__t.flushed()');
+  const side = await t.stored('/zirpel/ZIRPEL.EXT');
+  let p = 6, send = null;
+  while (side && p + 8 <= side.length) {
+    const tag = String.fromCharCode(...side.slice(p, p + 4));
+    const length = side[p + 4] | (side[p + 5] << 8) | (side[p + 6] << 16) | (side[p + 7] << 24);
+    if (tag === 'SEND') send = side.slice(p + 8, p + 8 + length);
+    p += 8 + length;
+  }
+  check(send !== null && send.length === 36, 'the run is kept in the side file: ' + (send && send.length));
+  if (send) {
+    const unitMicros = send[10] | (send[11] << 8) | (send[12] << 16) | (send[13] << 24);
+    const ratio = (send[14] | (send[15] << 8)) / 1000;
+    console.log(`  sent at a unit of ${(unitMicros / 1000).toFixed(1)} ms, dash/dot ${ratio.toFixed(2)}`);
+    check(Math.abs(unitMicros - unit * 1000) < 0.25 * unit * 1000 && ratio > 2.4 && ratio < 3.6,
+          'the run\'s speed and ratio are those keyed: ' + unitMicros + ' us, ' + ratio);
+  }
+  await t.page.key('Escape', 'Escape'); // the report
+  await sleep(200);
+  await t.page.key('Escape', 'Escape'); // the window
+  await sleep(200);
+  await t.clickElement('extras');
+  await t.page.waitFor(`!document.getElementById('extras').checked`);
+  await t.move(60, 40);
+}
+
 // However the browser session ends, what changed just over a second before is
 // in the browser's storage: the page gets no time to save at the end of most of
 // these, so the program keeps the storage current as it runs. Each way sets its
@@ -553,6 +608,7 @@ async function main() {
       ['training run', () => trainingRun(t)],
       ['kept in the browser', () => keeping(t, url, downloads)],
       ['the extensions\' check box', () => extensions(t, url)],
+      ['the sending practice', () => sendingPractice(t)],
       ['import and texts', () => files(t, downloads)],
       ['text from the added folder', () => textFromFolder(t)],
       ['full screen, Programmende', () => fullScreenAndEnd(t)],
