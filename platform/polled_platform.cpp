@@ -89,8 +89,10 @@ void NPolledPlatform::IdleWait() {
   // next pass, not after the next clock tick.
   const bool elapsed = Timeline.TakeElapse();
   TakeSerial();
+  // A contact change wakes the wait once, as it arrives (InputArrived): the release
+  // queued when a watch ends must not keep a loop that takes no contacts awake.
   if (std::exchange(InputArrived, false) || elapsed || !Keys.empty() || Mouse.Pending() ||
-      !ContactChanges.empty() || QuitRequested()) {
+      QuitRequested()) {
     SkipIdle();
     return;
   }

@@ -116,6 +116,13 @@ TEST_F(NHeadlessFixture, WatchedContactsComeStampedAndReachNeitherKeysNorMouse) 
   P.ScriptContactKey(10000, HidRightCtrl, false);
   P.AdvanceTo(9500);
   P.WatchContacts({});
+  // The release wakes one idle wait; a loop that does not take it sleeps again.
+  P.IdleWait();
+  EXPECT_EQ(P.Now(), 9500u);
+  P.IdleWait();
+  EXPECT_EQ(P.Now(), 10000u); // the key's release, scripted input
+  P.IdleWait();
+  EXPECT_GT(P.Now(), 10000u);
   P.AdvanceTo(11000);
   EXPECT_EQ(TakeContacts(P), (std::vector<NContactChange>{{9500, 1, false}}));
 }
