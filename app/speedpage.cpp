@@ -20,10 +20,8 @@ namespace {
 // Notification codes of the page's fields.
 constexpr uint16_t ScaleEdited = 1, TempoEdited = 2, PauseEdited = 3, CharWpmEdited = 4,
                    EffectiveWpmEdited = 5;
-// The wpm fields' bounds; a record's spacing is taken up to its largest (a damaged side
-// file cannot stall the keyer for hours).
+// The wpm fields' bounds.
 constexpr int16_t MinWpm = 1, MaxWpm = 150;
-constexpr uint16_t MaxExtraUnits = 8000;
 
 void SetField(NNumberField *field, std::string &seen, int value) {
   field->DigitText = std::to_string(value);

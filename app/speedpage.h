@@ -37,6 +37,9 @@ private:
 // The side file's record of the keyer's extra spacing beyond CharPause, set by
 // speeds typed in wpm: ExtraCharUnits and ExtraWordUnits, 16-bit little-endian each.
 constexpr const char *SpacingTag = "SPAC";
+// A record's spacing is taken up to this (a damaged side file cannot stall the keyer
+// for hours).
+constexpr uint16_t MaxExtraUnits = 8000;
 // Puts the record's spacing into the keyer while the extensions are on, none while
 // they are off.
 void FollowExtraSpacing(bool on);
