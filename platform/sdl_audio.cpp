@@ -20,10 +20,11 @@
 const NStreamRequest KeyerStream = {512, 0, 75, 5000, LateLoopMicros, false, true};
 // The sidetone: buffers of under 3 ms, 20 ms asked of a PulseAudio server (with
 // 15 ms it ran dry 7 times in 10 minutes of keying on a busy machine, with 20 ms
-// once), of which it holds three quarters (a change heard 19.2 to 19.4 ms after
-// it at a null sink, lead included); a key's change is taken up at the device's
-// next request for samples.
-const NStreamRequest SidetoneStream = {128, 20, 75, 0, 2000, true, false};
+// once), which holds what the keyer's rule gives: a change was heard 18.2 to
+// 24.9 ms after it at a null sink (lead included), one stream to the next, and
+// 24.7 ms is reported. A key's change is taken up at the device's next request
+// for samples.
+const NStreamRequest SidetoneStream = {128, 20, 75, 5000, 2000, true, false};
 
 namespace {
 constexpr int WantedRate = 48000;

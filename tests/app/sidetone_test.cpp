@@ -30,9 +30,10 @@ void IdleUntil(NPlatform &p, uint64_t micros) {
 // without a press between them (a contact's bounce as the key was let go, or
 // the other paddle): the sidetone sounds for each press, for as long as the key
 // is held, and never for a release. Each press and release is heard the latency
-// the platform reports after it (within 2 ms: a server's streams differ), all of
-// them equally late: none waits for a later request of the device. The stream
-// was readied beforehand.
+// the platform reports after it or up to 8 ms sooner (a server's streams differ
+// by 6 ms; 2 ms more for the measurement at the sink), all of them equally late:
+// none waits for a later request of the device. The stream was readied
+// beforehand.
 TEST(Sound, TheSidetoneSoundsWhileTheKeyIsHeldAndWithinItsReportedLatency) {
   NPulseServer server;
   std::string why;
@@ -81,8 +82,10 @@ TEST(Sound, TheSidetoneSoundsWhileTheKeyIsHeldAndWithinItsReportedLatency) {
                 "(reported %.2f ms)\n",
                 i, rise / 1e3, fall / 1e3, reported / 1e3);
     SCOPED_TRACE("press " + std::to_string(i));
-    EXPECT_NEAR(rise, reported, 2000.0);
-    EXPECT_NEAR(fall, reported, 2000.0);
+    EXPECT_LT(rise, reported + 2000.0);
+    EXPECT_GT(rise, reported - 8000.0);
+    EXPECT_LT(fall, reported + 2000.0);
+    EXPECT_GT(fall, reported - 8000.0);
     latencies.push_back(rise);
     latencies.push_back(fall);
   }
