@@ -200,7 +200,7 @@ void MeasureLatency(NPulseServer &server, int runs) {
     std::printf("  run %2d (%s):", run + 1, busy ? "busy" : "idle");
     for (bool reopened : {false, true}) {
       if (reopened) {
-        for (uint64_t until = platform->NowMicros() + 5000000;
+        for (uint64_t until = platform->NowMicros() + 10000000;
              platform->NowMicros() < until && platform->Audio()->DeviceOpen();)
           platform->IdleWait();
         waitFor(200000);
@@ -250,8 +250,9 @@ void MeasureLatency(NPulseServer &server, int runs) {
 // SDL's own PipeWire driver).
 int main(int argc, char **argv) {
   std::string choice = argc > 1 ? argv[1] : "pulseaudio";
-  // "long [characters]": one long sending at 120 characters per minute through
-  // PulseAudio, every mark and space measured.
+  // "long [characters [seconds]]": one long sending at 120 characters per minute
+  // through PulseAudio (started that long after the program), every mark and
+  // space measured.
   // "latency [runs]": tone ends heard through PulseAudio against the latency
   // charged, with the device open at start and opened by a tone.
   // "bands [file]": every band condition on (sine with 5 ms edges, noise at 6 dB
@@ -266,10 +267,11 @@ int main(int argc, char **argv) {
   if (latencyRun) choice = "pulseaudio";
   const bool longRun = choice == "long";
   const size_t longCount = longRun && argc > 2 ? size_t(std::atol(argv[2])) : 1600;
+  const double longWait = longRun && argc > 3 ? std::atof(argv[3]) : 0;
   if (longRun) choice = "pulseaudio";
   if (choice != "pulseaudio" && choice != "pipewire-pulse" && choice != "pipewire") {
-    std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire|long [characters]|bands "
-                "[file]|latency [runs]]\n");
+    std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire|long [characters "
+                "[seconds]]|bands [file]|latency [runs]]\n");
     return 2;
   }
   bool pipewire = choice != "pulseaudio";
@@ -354,8 +356,11 @@ int main(int argc, char **argv) {
     const uint32_t unit = UnitMicros;
     std::string text = LongText(longCount);
     std::printf("a sending of %zu characters at 120 characters per minute (unit %u us) through "
-                "PulseAudio (null sink, monitor recorded)\n",
-                text.size(), unit);
+                "PulseAudio (null sink, monitor recorded), %.1f s after the start\n",
+                text.size(), unit, longWait);
+    for (uint64_t until = platform->NowMicros() + uint64_t(longWait * 1e6);
+         platform->NowMicros() < until;)
+      platform->IdleWait();
     const size_t from = server.Recorded(), before = server.Underruns();
     auto *w = new NLongSending(text);
     desktop->Insert(w);

@@ -171,12 +171,15 @@ constexpr uint64_t LearnMicros = 50000;
 // moved by the pause.
 constexpr double GapSeconds = 0.05;
 constexpr double MaxKeptGap = 1.0;
-// The device's rate is fitted to its requests once a second, from 3 s after
-// the stream began (a sound server's buffer settles in its first seconds); the
-// fit is used from 7 s of requests on, when its standard error is below 20 ppm.
-constexpr uint64_t FitMicros = 1000000;
-constexpr uint64_t SettleMicros = 3000000;
-constexpr double FitFromSeconds = 7;
+// The device's rate is fitted to the earliest request of each quarter second
+// (the one its scheduling delayed least: a sound server's requests lag their
+// samples by a few milliseconds that jitter, the earliest of a quarter second
+// by some tens of microseconds), from a second after the stream began (a sound
+// server's buffer settles in its first one); the fit is used once it spans 2 s
+// and its standard error is below 20 ppm (at a null sink: from about 3.5 s).
+constexpr uint64_t WindowMicros = 250000;
+constexpr uint64_t SettleMicros = 1000000;
+constexpr double FitFromSeconds = 2;
 constexpr double FitErrorPpm = 20;
 // What the mapping drifted from the fitted line before (a clock far off) is
 // taken up over this long, never faster than MaxPullPpm (a 500 ms pause: 10 us).
@@ -229,23 +232,36 @@ void NToneOutput::Anchor(double ahead, uint64_t now) {
   Learned = false;
   Fit = {};
   FitStart = LearnUntil + SettleMicros;
-  NextFit = FitStart + FitMicros;
+  WindowEnd = FitStart + WindowMicros;
+  WindowAny = false;
 }
 
 void NToneOutput::Follow(double ahead, uint64_t now) {
   // How far ahead the device asks, against the mapping's start: a straight line
-  // whose slope is the device's rate less the nominal one.
+  // through the earliest request of each window, whose slope is the device's
+  // rate less the nominal one.
   if (now < FitStart) return;
-  const double x = (static_cast<double>(now) - static_cast<double>(FitStart)) / 1e6;
+  const bool ended = now >= WindowEnd;
+  if (ended) {
+    WindowEnd = now + WindowMicros - (now - WindowEnd) % WindowMicros;
+    if (WindowAny) {
+      Fit.N += 1;
+      Fit.X += WindowAt;
+      Fit.Y += WindowAhead;
+      Fit.XX += WindowAt * WindowAt;
+      Fit.XY += WindowAt * WindowAhead;
+      Fit.YY += WindowAhead * WindowAhead;
+    }
+  }
+  // Kept against Ahead as it is now, which a pause in the requests moves.
   const double y = ahead - Ahead;
-  Fit.N += 1;
-  Fit.X += x;
-  Fit.Y += y;
-  Fit.XX += x * x;
-  Fit.XY += x * y;
-  Fit.YY += y * y;
-  if (now < NextFit) return;
-  NextFit = now + FitMicros;
+  if (ended || !WindowAny || y > WindowAhead) {
+    WindowAt = (static_cast<double>(now) - static_cast<double>(FitStart)) / 1e6;
+    WindowAhead = y;
+    WindowAny = true;
+  }
+  if (!ended) return;
+  const double x = (static_cast<double>(now) - static_cast<double>(FitStart)) / 1e6;
   const double n = Fit.N, sxx = Fit.XX - Fit.X * Fit.X / n, sxy = Fit.XY - Fit.X * Fit.Y / n,
                syy = Fit.YY - Fit.Y * Fit.Y / n;
   if (n < 3 || sxx <= 0 || x < FitFromSeconds) return;

@@ -172,14 +172,14 @@ uint32_t ToneLeadMicros(int sampleRate, int bufferSamples, uint32_t lateMicros);
 // first 50 ms (changes wait until then), so that a change made up to `lead`
 // late is still rendered in time. From then on it follows the device's clock
 // continuously: the device's rate is fitted to its requests (a straight line
-// through how far ahead it asks) and the timeline is mapped to its samples at
-// that rate, so that a clock 100 ppm off changes an element by 100 ppm of its
-// length, never by a step. Until the fit is sure (10 s of requests, an error
-// below 10 ppm) the nominal rate is used, exact for a device on the system's
-// clock. After a gap in the requests (a stalled server, a suspended machine)
-// while a character sounds or waits, the stream goes on where it stopped, all
-// later by the gap, so that its marks and spaces keep their lengths; in a
-// silence, or after a gap of a second or more, the mapping is taken afresh.
+// through how far ahead its earliest requests ask) and the timeline is mapped
+// to its samples at that rate, so that a clock 100 ppm off changes an element
+// by 100 ppm of its length, never by a step. Until the fit is sure (3 s of
+// requests or more, an error below 20 ppm) the rate the stream was given is
+// used (the nominal one, exact for a device on the system's clock). After a gap in the requests (a
+// stalled server, a suspended machine) while a character sounds or waits, the stream goes on where
+// it stopped, all later by the gap, so that its marks and spaces keep their lengths; in a silence,
+// or after a gap of a second or more, the mapping is taken afresh.
 //
 // Change and Click are called by the program's thread, Fill by the audio
 // thread; they share only a lock-free queue and atomics, and Fill allocates
@@ -250,11 +250,14 @@ private:
   // (microseconds), Slope samples per second from then on.
   double Moved = 0, SlopeFrom = 0, Slope = 0;
   // Sums of the least-squares line through how far ahead the device asks
-  // (samples, against Ahead) over seconds since FitStart.
+  // (samples, against Ahead) over seconds since FitStart, at the earliest
+  // request of each window; the window's one so far.
   struct NFitSums {
     double N = 0, X = 0, Y = 0, XX = 0, XY = 0, YY = 0;
   } Fit;
-  uint64_t FitStart = 0, NextFit = 0;
+  uint64_t FitStart = 0, WindowEnd = 0;
+  double WindowAt = 0, WindowAhead = 0;
+  bool WindowAny = false;
   std::atomic<bool> Silent{true};
   std::atomic<uint32_t> HeardAfterMicros{0};
   std::atomic<uint32_t> CorrectionCount{0}, RestartCount{0};

@@ -17,14 +17,14 @@
 // one a tone opened alike, every stream within 0.3 ms of it (measured at a null
 // sink against the server's own account of when its sink plays); T of 20 to
 // 80 ms within 3.5 ms of the rule.
-const NStreamRequest KeyerStream = {512, 0, 75, 5000, LateLoopMicros, false, true};
+const NStreamRequest KeyerStream = {512, 0, 75, 5000, LateLoopMicros, false, true, true};
 // The sidetone: buffers of under 3 ms, 20 ms asked of a PulseAudio server (with
 // 15 ms it ran dry 7 times in 10 minutes of keying on a busy machine, with 20 ms
 // once), which holds what the keyer's rule gives: a change was heard 18.2 to
 // 24.9 ms after it at a null sink (lead included), one stream to the next, and
 // 24.7 ms is reported. A key's change is taken up at the device's next request
 // for samples.
-const NStreamRequest SidetoneStream = {128, 20, 75, 5000, 2000, true, false};
+const NStreamRequest SidetoneStream = {128, 20, 75, 5000, 2000, true, false, false};
 
 namespace {
 constexpr int WantedRate = 48000;
@@ -32,6 +32,9 @@ constexpr const char *PulseLatencyMillis = "40";
 // A device that failed or could not be opened is tried again after this long,
 // at the next tone.
 constexpr uint64_t RetryMicros = 5000000;
+// A stream that waits for the device's rate is closed after a silence only this
+// long after it opened (its fit is then within some ppm of the device's rate).
+constexpr uint64_t RateWaitMicros = 8000000;
 } // namespace
 
 void NSdlAudio::Open() {
@@ -95,6 +98,7 @@ bool NSdlAudio::OpenDevice() {
   Output->SetConditions(Conditions);
   LatencyMicros = Output->Lead() + held;
   NoOutput = false;
+  OpenedAt = Micros();
   SDL_PauseAudioDevice(Device, 0);
   return true;
 }
@@ -146,7 +150,12 @@ void NSdlAudio::Poll(bool keying) {
     RetryAt = Micros() + RetryMicros;
     return;
   }
-  if (!keying && Micros() - LastChange >= IdleCloseMicros && Output->Quiet()) Close();
+  // Until a stream of the run has fitted the device's rate, the keyer's stays
+  // open through a silence for RateWaitMicros, so that the streams opened later
+  // begin at the device's rate instead of the nominal one.
+  const bool fitting =
+      Request.WaitsForRate && Closed.Corrections == 0 && Micros() - OpenedAt < RateWaitMicros;
+  if (!keying && !fitting && Micros() - LastChange >= IdleCloseMicros && Output->Quiet()) Close();
 }
 
 uint64_t NSdlAudio::Micros() const {

@@ -25,6 +25,7 @@ struct NStreamRequest {
   uint32_t LateMicros;      // how late the program's loop may be with a change
   bool OpenedBySilence;     // an off change opens a closed device too (a warm-up)
   bool KeepsSpacing;        // late changes keep their spacing (NToneOutput)
+  bool WaitsForRate;        // stays open until a stream of the run fitted the device's rate
 };
 // The keyer's stream: exact timing, with room for a busy loop.
 extern const NStreamRequest KeyerStream;
@@ -85,6 +86,7 @@ private:
   uint32_t LastHeard = 0;     // measured by the last stream closed
   bool NoOutput = false;
   uint64_t LastChange = 0; // program time of the last tone change sent
+  uint64_t OpenedAt = 0;   // program time the device was opened
   uint64_t RetryAt = 0;    // a failed device is tried again from then on
   NMappingMoves Closed;    // of the streams closed
 };

@@ -373,12 +373,13 @@ void NPulseServer::Watch() {
 double NPulseServer::SinkRatePpm() const {
   std::lock_guard guard(ArrivalLock);
   if (Arrivals.size() < 100) return 0;
-  // The earliest arrival against its place, over the first and the last fifth
-  // of the recording: a sink that plays fast delivers its samples ever earlier.
+  // The earliest arrival against its place (its end, as in PlayedAt), over the
+  // first and the last fifth of the recording: a sink that plays fast delivers
+  // its samples ever earlier.
   auto earliest = [this](size_t from, size_t to, double &at) {
     double best = 1e300;
     for (size_t i = from; i < to; ++i) {
-      const double offset = Arrivals[i].Micros - double(Arrivals[i].Before) * 1e6 / 48000;
+      const double offset = Arrivals[i].Micros - double(Arrivals[i].After) * 1e6 / 48000;
       if (offset < best) best = offset, at = Arrivals[i].Micros;
     }
     return best;

@@ -201,8 +201,9 @@ TEST(Sound, ReactionTimesCountFromWhenTheEndIsHeard) {
     ResetStatistics();
     CharSet = "e";
     Tempo = 60;
-    // The device opened at start: let its stream settle, or let it close.
-    for (uint64_t until = platform->NowMicros() + (openedByTone ? 3000000 : 300000);
+    // The device opened at start: let its stream settle, or let it close (once it
+    // fitted the device's rate).
+    for (uint64_t until = platform->NowMicros() + (openedByTone ? 10000000 : 300000);
          platform->NowMicros() < until && (!openedByTone || platform->Audio()->DeviceOpen());)
       platform->IdleWait();
     ASSERT_EQ(platform->Audio()->DeviceOpen(), !openedByTone);

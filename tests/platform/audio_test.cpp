@@ -196,11 +196,18 @@ TEST(ToneOutput, MarksKeepTheirLengthWithJitteryRequestsAndADriftingDeviceClock)
       auto steady = device.Run({changes[0]}, unit, total, latency);
       auto crossings = HalfAmplitudeCrossings(keyed, steady);
       ASSERT_EQ(crossings.size(), edges.size() + 1);
-      for (size_t i = 2; i < crossings.size(); ++i)
-        EXPECT_NEAR(crossings[i] - crossings[i - 1], (edges[i - 1] - edges[i - 2]) * Rate / 1e6,
-                    1.0)
+      // Each element lasts its ideal number of samples at the nominal rate (before
+      // the device's rate is fitted) or at the device's (after), to a sample.
+      for (size_t i = 2; i < crossings.size(); ++i) {
+        const double length = crossings[i] - crossings[i - 1],
+                     nominal = (edges[i - 1] - edges[i - 2]) * Rate / 1e6;
+        EXPECT_GE(length, std::min(nominal, nominal * c.Factor) - 1.0)
             << "unit " << unit << ", factor " << c.Factor << ", jitter " << c.Jitter << ", edge "
             << i;
+        EXPECT_LE(length, std::max(nominal, nominal * c.Factor) + 1.0)
+            << "unit " << unit << ", factor " << c.Factor << ", jitter " << c.Jitter << ", edge "
+            << i;
+      }
     }
   }
 }

@@ -560,8 +560,35 @@ TEST_F(NSdlFixture, ToneReachesTheCaptureHookWithTheDummyAudioDriver) {
   P->Audio()->SetCapture({});
 }
 
+// The program's first stream stays open through the silence after it until the
+// device's rate is fitted (8 s), so that a sending opened later begins at that
+// rate; a silence closes it then, and the streams after it after the usual
+// silence.
+void WaitForTheFirstStream(NPlatform &p) {
+  ASSERT_TRUE(p.Audio()->DeviceOpen());
+  for (uint64_t until = p.NowMicros() + 9000000; p.NowMicros() < until && p.Audio()->DeviceOpen();)
+    p.IdleWait();
+  ASSERT_FALSE(p.Audio()->DeviceOpen());
+}
+
+TEST_F(NSdlFixture, TheFirstStreamStaysOpenUntilTheDevicesRateIsFitted) {
+  Create("dummy");
+  uint64_t until = P->NowMicros() + IdleCloseMicros + 500000;
+  while (P->NowMicros() < until) P->IdleWait();
+  EXPECT_TRUE(P->Audio()->DeviceOpen()) << "closed before the rate was fitted";
+  WaitForTheFirstStream(*P);
+  EXPECT_GT(P->Audio()->MappingMoves().Corrections, 0u);
+  P->ToneOn(600);
+  P->ToneOff();
+  ASSERT_TRUE(P->Audio()->DeviceOpen());
+  until = P->NowMicros() + IdleCloseMicros + 500000;
+  while (P->NowMicros() < until && P->Audio()->DeviceOpen()) P->IdleWait();
+  EXPECT_FALSE(P->Audio()->DeviceOpen()) << "a later stream waited for the rate too";
+}
+
 TEST_F(NSdlFixture, AfterASilenceTheDeviceClosesAndTheNextToneOpensIt) {
   Create("dummy");
+  WaitForTheFirstStream(*P);
   NCapture capture;
   capture.Attach(*P);
   P->ToneOn(600);
