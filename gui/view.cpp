@@ -124,11 +124,12 @@ NView::NView(const NRect &bounds)
       MaxHeight(static_cast<int16_t>(ScreenHeight - 1)) {}
 
 NView::~NView() {
+  // Only the base class is left: its children are not told that the focus goes.
+  Current = nullptr;
   if (Owner && Owner->Current == this) {
     Owner->HandleEvent(evCommand, voFocusPrev);
     if (Owner->Current == this) Unfocus();
   }
-  Current = nullptr;
   for (NView *c = Children; c;) {
     NView *next = c->Next;
     DestroyView(c);
@@ -233,6 +234,10 @@ void NView::Focus() {
 }
 
 void NView::Unfocus() {
+  // A group that loses the focus loses it down to the control inside it, so that a
+  // line being edited there reports what was typed (a combo box left by Tab or a
+  // click). A window keeps its focused control for when it comes to the front again.
+  if (Current && !(Options & ofTopSelect)) Current->Unfocus();
   if (Owner && Owner->Current == this) {
     Owner->Current = nullptr;
     State |= sfRedraw;

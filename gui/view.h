@@ -94,6 +94,7 @@ public:
   // loop ended without one (a button released, the program ending) or did not run.
   virtual uint16_t Execute();
   virtual void Focus();
+  // Losing the focus; a group (not a window) loses it down to its focused control.
   virtual void Unfocus();
   // Moves by (dx, dy) and resizes by (dw, dh); children follow their GrowMode.
   virtual void SetBounds(int16_t dx, int16_t dy, int16_t dw, int16_t dh);

@@ -116,6 +116,58 @@ TEST_F(KeyboardTest, TabGoesThroughTheEnabledControlsInReadingOrderAndWraps) {
   EXPECT_TRUE(Unused().empty());
 }
 
+// A line inside a group (a combo box, a plain view holding a line) reports what was
+// typed when the focus leaves the group, by Tab, Shift+Tab or a click elsewhere.
+TEST_F(KeyboardTest, LeavingAGroupWithALineReportsWhatWasTyped) {
+  std::string comboText, groupText;
+  auto *combo = new NComboBox(MakeRect(5, 150, 100, 165), &comboText, Items.get(), 0x300B);
+  Win->Insert(combo);
+  auto *group = new NRecorder(MakeRect(150, 150, 250, 170));
+  group->Insert(new NInputLine(MakeRect(0, 0, 80, 15), 20, &groupText, true, 0x300C));
+  Win->Insert(group);
+  // The combo box passes its line's report on to the window; the plain group keeps it.
+  using NEvents = std::vector<std::pair<uint16_t, uint16_t>>;
+  struct NCase {
+    const char *Name;
+    NView *Group;
+    NEvents *Told;
+    uint16_t Command;
+    uint16_t Key; // 0: a click on OK
+  } cases[] = {
+      {"combo box, Tab", combo, &Win->Events, 0x300B, kbTab},
+      {"combo box, Shift+Tab", combo, &Win->Events, 0x300B, kbShiftTab},
+      {"combo box, click", combo, &Win->Events, 0x300B, 0},
+      {"group, Tab", group, &group->Events, 0x300C, kbTab},
+      {"group, Shift+Tab", group, &group->Events, 0x300C, kbShiftTab},
+      {"group, click", group, &group->Events, 0x300C, 0},
+  };
+  for (const NCase &c : cases) {
+    c.Group->Children->Focus();
+    ASSERT_TRUE(Win->Current == c.Group && c.Group->Current == c.Group->Children) << c.Name;
+    Press('x');
+    c.Told->clear();
+    if (c.Key == 0) {
+      Machine.ScriptClick(Machine.Now() + 10000, int16_t(Ok->AbsoluteX() + 20),
+                          int16_t(Ok->AbsoluteY() + 10));
+      Machine.Advance(100000);
+      Root->DeliverInput();
+      Root->DeliverInput();
+      EXPECT_EQ(Win->Current, Ok) << c.Name;
+    } else {
+      Press(c.Key);
+      EXPECT_NE(Win->Current, c.Group) << c.Name;
+    }
+    EXPECT_EQ(c.Group->Current, nullptr) << c.Name;
+    const NEvents notified = {{evNotify, c.Command}};
+    NEvents got;
+    for (const auto &e : *c.Told)
+      if (e.first == evNotify) got.push_back(e);
+    EXPECT_EQ(got, notified) << c.Name;
+  }
+  EXPECT_EQ(comboText, "xxx");
+  EXPECT_EQ(groupText, "xxx");
+}
+
 TEST_F(KeyboardTest, TheFocusedControlTakesItsKeys) {
   struct NCase {
     const char *Name;
