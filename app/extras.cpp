@@ -16,7 +16,9 @@
 
 namespace {
 bool On = false;
-bool OnAtStart = false; // as the side file remembered it
+// Whether the side file is saved at the end: they were on at some time in this run
+// (what they kept then is not lost by switching them off), or remembered as on.
+bool Touched = false;
 
 // The switch as the side file remembers it (false when it holds none).
 bool Remembered() {
@@ -43,8 +45,8 @@ bool ExtrasOn() {
 
 void StartExtras(bool commandLine) {
   RegisterExtensions();
-  OnAtStart = Remembered();
-  On = commandLine || OnAtStart;
+  On = commandLine || Remembered();
+  Touched = On;
   if (On) Remember();
   Follow();
 }
@@ -57,6 +59,7 @@ std::string ExtrasToggledText(bool on) {
 void SwitchExtras(bool on) {
   RegisterExtensions();
   On = on;
+  Touched = Touched || on;
   Remember();
   Follow();
 }
@@ -67,7 +70,7 @@ void ToggleExtras() {
 }
 
 bool SideFileWanted() {
-  return On || OnAtStart;
+  return Touched;
 }
 
 std::vector<NMenuExtension> &MenuExtensions() {

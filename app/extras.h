@@ -22,9 +22,9 @@ void SwitchExtras(bool on);
 void ToggleExtras();
 // The text of that message box after the switch to on or off.
 std::string ExtrasToggledText(bool on);
-// Whether the side file is written at the end: while the extensions are on, and when
-// they were switched off in a run that found them remembered as on. A side file the
-// extensions never touched in this run stays as it is.
+// Whether the side file is written at the end: when the extensions were on at any
+// time in this run (remembered, --extras or switched on), also if they are off by
+// then. A side file the extensions never touched in this run stays as it is.
 bool SideFileWanted();
 
 // --- where the extensions join the program ---

@@ -77,6 +77,28 @@ TEST_F(ExtrasTest, TheSwitchIsRememberedUntilItIsSwitchedOffAgain) {
   EXPECT_FALSE(ExtrasOn());
 }
 
+// What was kept while they were on is saved though they are switched off before the
+// end, whether they came on by --extras or by the switch (no side file at the start).
+TEST_F(ExtrasTest, WhatTheyKeptIsSavedWhenTheyAreSwitchedOffBeforeTheEnd) {
+  for (const bool commandLine : {true, false}) {
+    SCOPED_TRACE(commandLine ? "--extras" : "switched on");
+    fs::remove("ZIRPEL.EXT");
+    Run(commandLine, commandLine ? [] {
+      PutSideRecord("SEND", "run");
+      SwitchExtras(false);
+    } : [] {
+      SwitchExtras(true);
+      PutSideRecord("SEND", "run");
+      SwitchExtras(false);
+    });
+    EXPECT_FALSE(ExtrasOn());
+    EXPECT_EQ(Bytes("ZIRPEL.EXT"), EncodeSideFile({{ExtrasTag, "0"}, {"SEND", "run"}}));
+    Run(false); // remembered off: left as it is
+    EXPECT_FALSE(ExtrasOn());
+    EXPECT_EQ(Bytes("ZIRPEL.EXT"), EncodeSideFile({{ExtrasTag, "0"}, {"SEND", "run"}}));
+  }
+}
+
 TEST_F(ExtrasTest, ASideFileTheyDoNotTouchStaysAsItIs) {
   // Another version's records and the switch remembered off.
   const std::string kept = EncodeSideFile({{"NEW9", "later"}, {ExtrasTag, "0"}});
