@@ -142,18 +142,24 @@ void IoErrorMessage() {
   MessageBox(0, Tr(IoErrorText), nullptr, ButtonsOK);
 }
 
-// The end of text that fits into width pixels, "..." in front when cut.
+} // namespace
+
 std::string FitTail(const std::string &text, int16_t width) {
   const uint16_t font = UiFont();
   if (TextWidth(text, font) <= width) return text;
-  for (size_t cut = 1; cut < text.size(); ++cut) {
-    std::string tail = "..." + text.substr(cut);
-    if (TextWidth(tail, font) <= width) return tail;
+  // The tail narrows as the cut moves on: the first cut that fits, found by halving
+  // (a name can be thousands of characters long).
+  const auto fits = [&](size_t cut) { return TextWidth("..." + text.substr(cut), font) <= width; };
+  size_t low = 1, high = text.size();
+  while (low < high) {
+    const size_t mid = low + (high - low) / 2;
+    if (fits(mid))
+      high = mid;
+    else
+      low = mid + 1;
   }
-  return "";
+  return low < text.size() && fits(low) ? "..." + text.substr(low) : "";
 }
-
-} // namespace
 
 bool MatchesPattern(const std::string &pattern, const std::string &name) {
   std::string p = pattern;

@@ -49,6 +49,9 @@ bool MatchesPattern(const std::string &pattern, const std::string &name);
 
 // The name as the dialog shows it: CP437, "?" for a character CP437 lacks.
 std::string DisplayName(const std::string &name);
+// The end of text that fits into width pixels in the interface's font, "..." in
+// front when cut ("" when not even that fits).
+std::string FitTail(const std::string &text, int16_t width);
 
 // One line of the directory tree: Level 1 is "/", 2 a directory in "/", and so on.
 // Name holds the real bytes.

@@ -23,7 +23,9 @@
 #include "support/collection.h"
 #include "support/utils.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 
@@ -40,12 +42,19 @@ constexpr uint16_t CancelOnly = 2; // the message box's buttons: "Abbrechen"
 constexpr int16_t KeyButtonWidth = 84;
 // A text file is read up to this size; a stretch of its words is sent.
 constexpr size_t MaxSendFileBytes = size_t{1} << 20;
+// A file's or a port's name in a message: its end, as much as about three lines of the
+// box hold (a name kept in a damaged side file can be thousands of characters long).
+constexpr int16_t ShownNameWidth = 540;
 
 const char *const InputNames[] = {TrLater("Tastatur"), TrLater("Maus"),
                                   TrLater("Serielle Schnittstelle")};
 
 bool Paddles(NSendKeying keying) {
   return keying != NSendKeying::Straight;
+}
+
+std::string ShownName(const std::string &path) {
+  return FitTail(Utf8ToCp437(path, '?'), ShownNameWidth);
 }
 
 void Enable(NView *v, bool enabled) {
@@ -291,7 +300,7 @@ bool NSendWindow::MakeText(std::string &text) {
   if (Settings.Exercise == NSendExercise::TextFile) {
     if (Settings.TextFile.empty()) ChooseFile();
     if (Settings.TextFile.empty()) return false;
-    const std::string shownName = Utf8ToCp437(Settings.TextFile, '?');
+    const std::string shownName = ShownName(Settings.TextFile);
     std::vector<uint8_t> bytes;
     std::error_code ec;
     if (!std::filesystem::exists(Settings.TextFile, ec)) {
@@ -327,11 +336,12 @@ void NSendWindow::Start() {
   if (!MakeText(text)) return;
   NKeyContacts contacts;
   if (Settings.Input == NSendInputKind::Serial) {
-    std::string error;
-    if (!Platform->WatchSerialKey(Settings.SerialDevice, error)) {
+    // No name names no port (to the platform it means watching none).
+    std::string error = std::strerror(ENOENT);
+    if (Settings.SerialDevice.empty() || !Platform->WatchSerialKey(Settings.SerialDevice, error)) {
       MessageBox(0,
                  Tr("Die Schnittstelle %s kann nicht benutzt werden: %s",
-                    {Utf8ToCp437(Settings.SerialDevice, '?'), Utf8ToCp437(error, '?')}),
+                    {ShownName(Settings.SerialDevice), Utf8ToCp437(error, '?')}),
                  GuiImages[InfoImage], ButtonsOK);
       return;
     }

@@ -74,6 +74,36 @@ TEST(FileNames, ShownInCp437) {
   EXPECT_EQ(DisplayName("bad\xFC.txt"), "bad\xFC.txt"); // not UTF-8: taken as CP437
 }
 
+using FitTailTest = ControlTest;
+
+// The longest end of the text that fits with "..." before it: one character more
+// would not; names of any length (a damaged record's thousands of characters too).
+TEST_F(FitTailTest, TheLongestEndThatFits) {
+  const uint16_t font = UiFont();
+  const std::string path = "/home/learner/texte/morse/qso.txt";
+  for (const std::string &text : {path, std::string(70000, 'x') + path}) {
+    for (int16_t width : {int16_t(0), int16_t(20), int16_t(120), TextWidth(path, font),
+                          int16_t(TextWidth(path, font) - 1), int16_t(540)}) {
+      SCOPED_TRACE(std::to_string(text.size()) + " in " + std::to_string(width));
+      const std::string tail = FitTail(text, width);
+      if (TextWidth(text, font) <= width) {
+        EXPECT_EQ(tail, text); // what fits stays whole
+        continue;
+      }
+      if (tail.empty()) {
+        EXPECT_GT(TextWidth("..." + text.substr(text.size() - 1), font), width);
+        continue;
+      }
+      ASSERT_EQ(tail.substr(0, 3), "...");
+      const std::string end = tail.substr(3);
+      ASSERT_LT(end.size(), text.size());
+      EXPECT_EQ(text.substr(text.size() - end.size()), end);
+      EXPECT_LE(TextWidth(tail, font), width);
+      EXPECT_GT(TextWidth("..." + text.substr(text.size() - end.size() - 1), font), width);
+    }
+  }
+}
+
 class FileDialogTest : public ControlTest {
 protected:
   void SetUp() override {
