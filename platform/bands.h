@@ -103,7 +103,7 @@ private:
   NBandConditions C;
   double Room = 1;  // the mix's gain
   double Sigma = 0; // of the white noise
-  double QrmAmplitude = 0, QrmUnit = 0, QrmRamp = 0, QrmStep = 0;
+  double QrmAmplitude = 0, QrmUnit = 0, QrmRamp = 0;
   NBiquad High, Low;
   uint64_t State;
   double Spare = 0;
