@@ -183,6 +183,7 @@ protected:
     }
     RecordLookups(&Looked); // the start-up's texts too
     ScriptedDesktopTest::SetUp();
+    FreshRecords();
     ScreenDrawBitmap = DrawOps.DrawBitmap;
     DrawOps.DrawBitmap = RecordingDrawBitmap;
     Drawn.clear();
@@ -190,8 +191,17 @@ protected:
   void TearDown() override {
     DrawOps.DrawBitmap = ScreenDrawBitmap;
     RecordLookups(nullptr);
+    FreshRecords();
     ScriptedDesktopTest::TearDown();
     SelectLanguage("de");
+  }
+  // The extensions off, no side file, the course at its start with no answers:
+  // whatever a case before left behind (a mastered lesson shows another advice).
+  static void FreshRecords() {
+    SwitchExtras(false);
+    SideRecords.clear();
+    SideState = NSideState::Missing;
+    LoadCourseRecords();
   }
 
   void Run() { RunScript(300 * Ms); }
@@ -457,10 +467,7 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
        "order box");
   Show(new NIntroWindow("km"), "introduction of two");
   Show(new NIntroWindow("\x84"), "introduction");
-  LoadCourseRecords();
-  SwitchExtras(false);
-  SideRecords.clear();
-  SideState = NSideState::Missing;
+  FreshRecords();
 
   ScopedTempDir dir;
   std::ofstream(dir.Path / "text.txt") << "vvv";
