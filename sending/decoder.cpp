@@ -37,6 +37,10 @@ constexpr NRatio Ratios[] = {
 // word but say nothing about the sending's timing.
 constexpr double PauseWordGaps = 2.0;
 
+// Before the speed is known, a mark longer than two word gaps at the slowest speed
+// practised (5 wpm) is the key held down, no element to find the speed from.
+constexpr int64_t HeldMarkMicros = 2 * 7 * 240'000;
+
 double Between(double a, double b) {
   return std::sqrt(a * b);
 }
@@ -109,7 +113,7 @@ void NSendDecoder::Advance(int64_t micros) {
   if (!Started) {
     int64_t longest = 0;
     for (auto [mark, length] : Held)
-      if (mark) longest = std::max(longest, length);
+      if (mark && length <= HeldMarkMicros) longest = std::max(longest, length);
     if (longest == 0 || silence <= std::max(7 * Hint, 3 * longest) || !TryStart(true)) return;
   }
   NElementKind kind = SpaceKind(static_cast<double>(silence));
@@ -137,7 +141,8 @@ void NSendDecoder::Space(int64_t length) {
 
 bool NSendDecoder::TryStart(bool force) {
   std::vector<int64_t> marks, spaces;
-  for (auto [mark, length] : Held) (mark ? marks : spaces).push_back(length);
+  for (auto [mark, length] : Held)
+    if (!mark || length <= HeldMarkMicros) (mark ? marks : spaces).push_back(length);
   if (marks.empty()) return false;
   std::sort(marks.begin(), marks.end());
   std::sort(spaces.begin(), spaces.end());
@@ -212,10 +217,13 @@ void NSendDecoder::ClassifyMark(int64_t length) {
   auto len = static_cast<double>(length);
   int kind = len < Between(Centre[Dot], Centre[Dash]) ? Dot : Dash;
   Pattern += kind == Dot ? '.' : '-';
+  Closed = 0;
+  // A key held down as long as a pause (the hand resting on it) is a dash that says
+  // nothing about the sending's timing.
+  if (IsPause(len)) return;
   Classified.push_back({static_cast<NElementKind>(kind), length});
   Centre[kind] += Follow * (len - Centre[kind]);
   Keep(kind);
-  Closed = 0;
 }
 
 void NSendDecoder::ClassifySpace(int64_t length) {

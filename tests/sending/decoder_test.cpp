@@ -215,3 +215,31 @@ TEST(SendDecoder, ItsElementsGiveTheSendersTiming) {
                 truth.Of[k].SpreadMicros * 0.1 + 100);
   }
 }
+
+// A key held down for a minute (the hand resting on it) is read as a dash, but it
+// says no more about the sender's timing than a pause does, before the decoder has
+// found the speed (the first mark) as after.
+TEST(SendDecoder, AKeyHeldDownLongIsADashThatLeavesTheTimingAlone) {
+  NHand hand{20, 20, 0.05, 3, 3, 7};
+  const NSent sent = Send("tea paris paris", hand);
+  NSendDecoder steady(60'000);
+  const std::string expected = Decode(sent, 60'000, &steady);
+  const NTimingFigures truth = MeasureTiming(steady.Elements());
+  const int dashes = truth.Of[static_cast<int>(NElementKind::Dash)].Count;
+  // The marks held: the t, the first dash of the p.
+  for (const size_t mark : {size_t{0}, size_t{5}}) {
+    for (const int64_t held : {int64_t{5'000'000}, int64_t{60'000'000}}) {
+      SCOPED_TRACE(testing::Message() << "mark " << mark << " held " << held);
+      NSent resting = sent;
+      const size_t up = 2 * mark + 1;
+      const int64_t longer = held - (resting.Edges[up].first - resting.Edges[up - 1].first);
+      for (size_t i = up; i < resting.Edges.size(); ++i) resting.Edges[i].first += longer;
+      NSendDecoder decoder(60'000);
+      EXPECT_EQ(Decode(resting, 60'000, &decoder), expected);
+      const NTimingFigures measured = MeasureTiming(decoder.Elements());
+      EXPECT_NEAR(measured.UnitMicros, truth.UnitMicros, truth.UnitMicros * 0.02);
+      EXPECT_NEAR(measured.DashDotRatio, truth.DashDotRatio, 0.1);
+      EXPECT_EQ(measured.Of[static_cast<int>(NElementKind::Dash)].Count, dashes - 1);
+    }
+  }
+}
