@@ -1,9 +1,13 @@
 #include "platform/headless_platform.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 constexpr size_t FrameBytes = FrameWidth * FrameHeight;
@@ -16,6 +20,65 @@ bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
 }
 
 } // namespace
+
+// --- the stand-in serial port ---------------------------------------------------
+
+struct NStandInPort {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Unplugged = false;
+};
+
+namespace {
+
+// Lines that never change: the waiting thread sleeps until the port is unplugged or
+// the watch ends.
+class NStandInLines : public NModemLines {
+public:
+  explicit NStandInLines(std::shared_ptr<NStandInPort> port) : Port(std::move(port)) {}
+  int WaitChange() override {
+    std::unique_lock<std::mutex> hold(Port->Lock);
+    Port->Changed.wait(hold, [&] { return Port->Unplugged || Stopped; });
+    return -1;
+  }
+  int Lines() override {
+    std::lock_guard<std::mutex> hold(Port->Lock);
+    return Port->Unplugged ? -1 : 0;
+  }
+  void Interrupt() override {
+    std::lock_guard<std::mutex> hold(Port->Lock);
+    Stopped = true;
+    Port->Changed.notify_all();
+  }
+
+private:
+  std::shared_ptr<NStandInPort> Port;
+  bool Stopped = false; // guarded by the port's lock
+};
+
+} // namespace
+
+bool NHeadlessPlatform::WatchSerialKey(const std::string &device, std::string &error) {
+  if (StandInPort.empty() || device != StandInPort)
+    return NPolledPlatform::WatchSerialKey(device, error);
+  StandIn = std::make_shared<NStandInPort>();
+  WatchSerialLines(std::make_unique<NStandInLines>(StandIn));
+  return true;
+}
+
+void NHeadlessPlatform::Unplug() {
+  if (!StandIn) return;
+  {
+    std::lock_guard<std::mutex> hold(StandIn->Lock);
+    StandIn->Unplugged = true;
+  }
+  StandIn->Changed.notify_all();
+  // The port's thread ends at once: waited for, so that the failure is there from
+  // this virtual time on.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (SerialKey().Watched && !SerialKey().Failed && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
 
 NHeadlessPlatform::NHeadlessPlatform() = default;
 
@@ -64,6 +127,10 @@ void NHeadlessPlatform::ScriptClick(uint64_t at, int16_t x, int16_t y, uint8_t b
   ScriptMouse(at + holdMicros, x, y, 0);
 }
 
+void NHeadlessPlatform::ScriptUnplug(uint64_t at) {
+  Schedule({at, NScripted::UnplugInput, 0, false, {}});
+}
+
 void NHeadlessPlatform::ScriptQuit(uint64_t at) {
   Schedule({at, NScripted::QuitInput, 0, false, {}});
 }
@@ -95,6 +162,7 @@ void NHeadlessPlatform::Pump() {
       break;
     case NScripted::ContactInput: ContactKey(s.Key, s.Down, s.At); break;
     case NScripted::QuitInput: Quit = true; break;
+    case NScripted::UnplugInput: Unplug(); break;
     }
     Script.pop_front();
   }

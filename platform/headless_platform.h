@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ struct NToneEvent {
                       // the virtual clock does not move for it
   bool operator==(const NToneEvent &) const = default;
 };
+
+struct NStandInPort;
 
 class NHeadlessPlatform : public NPolledPlatform {
 public:
@@ -64,6 +67,12 @@ public:
   void QuitWhenScriptDone(uint64_t settleMicros = 0);
   // Every scripted input has been delivered and taken.
   bool ScriptDone() const;
+  // A port stood in for: WatchSerialKey of this device watches the machine's own
+  // lines (CTS and DSR released) instead of a port's.
+  std::string StandInPort;
+  // The stand-in port is unplugged at that time: it fails, and the platform has
+  // learnt it when the poll that reached that time returns.
+  void ScriptUnplug(uint64_t at);
 
   // --- what the program did ---
   std::vector<NToneEvent> ToneLog;         // changes only: repeated on/off calls are not logged
@@ -95,16 +104,18 @@ public:
   bool NoSoundOutput() override { return SoundMissing; }
   void SetSoundConditions(const NBandConditions &c) override { SoundConditions = c; }
   bool QuitRequested() override;
+  bool WatchSerialKey(const std::string &device, std::string &error) override;
 
 private:
   struct NScripted {
     uint64_t At;
-    enum { KeyInput, MouseInput, ContactInput, QuitInput } Kind;
+    enum { KeyInput, MouseInput, ContactInput, QuitInput, UnplugInput } Kind;
     uint16_t Key; // a key word, or a contact key's HID usage
     bool Down = false;
     NMouseSample State;
   };
   void Schedule(const NScripted &item);
+  void Unplug();
   uint64_t Micros() const override { return Clock; }
   void Pump() override; // hands over input that is due and fires a due interval
   void SoundTone(uint64_t stamp, uint16_t hz, uint32_t) override;
@@ -124,7 +135,8 @@ private:
   bool QuitWhenDone = false;
   uint64_t QuitSettle = 0;
   uint64_t LastScriptTime = 0;
-  std::deque<NScripted> Script; // sorted by time, stable
-  uint8_t ScriptButtons = 0;    // the buttons as last scripted
-  uint8_t ContactButtons = 0;   // of them, those held as contacts
+  std::deque<NScripted> Script;          // sorted by time, stable
+  uint8_t ScriptButtons = 0;             // the buttons as last scripted
+  uint8_t ContactButtons = 0;            // of them, those held as contacts
+  std::shared_ptr<NStandInPort> StandIn; // of the stand-in port last watched
 };

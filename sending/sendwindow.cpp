@@ -34,7 +34,7 @@ constexpr int16_t WindowWidth = 320, WindowHeight = 198;
 constexpr int16_t Left = 6, FieldLeft = 62, FieldRight = 196, RightLabel = 204, NumberLeft = 266;
 constexpr int16_t TextTop = 110, AreaLines = 3;
 constexpr uint16_t cmSendStart = 0x2201, cmSendStop = 0x2202, cmFirstKey = 0x2203,
-                   cmSecondKey = 0x2204, cmSendDone = 0x2205;
+                   cmSecondKey = 0x2204, cmSendDone = 0x2205, cmPortFailed = 0x2206;
 constexpr uint16_t ExerciseChosen = 1, KeyingChosen = 2, InputChosen = 3, CountEdited = 4,
                    WpmEdited = 5, DeviceEdited = 6, SidetoneTicked = 7, SwapTicked = 8;
 constexpr uint16_t HidEscape = 41;
@@ -376,6 +376,11 @@ void NSendWindow::Start() {
   KeyField->Down = false;
   KeyField->State |= sfRedraw;
   if (!(State & sfClosing)) ShowRunning(false);
+  if (ended == cmPortFailed && !(State & sfClosing))
+    MessageBox(0,
+               Tr("Die Schnittstelle %s ist ausgefallen; die Übung ist beendet.",
+                  {ShownName(Settings.SerialDevice)}),
+               GuiImages[InfoImage], ButtonsOK);
   Finish(ended != cmSendDone);
 }
 
@@ -397,6 +402,8 @@ uint16_t NSendWindow::Execute() {
       KeyField->State |= sfRedraw;
     }
     if (Run->Done()) EndModal(cmSendDone);
+    // A port unplugged gives no more changes: the run ends as if stopped.
+    if (Platform->SerialKey().Failed) EndModal(cmPortFailed);
     if (Run->NextChange() != NPaddleKeyer::Never) Platform->WakeAt(uint64_t(Run->NextChange()));
     FinishPass(busy);
   }

@@ -531,6 +531,9 @@ TEST_P(FitTest, EveryTextFitsItsPlace) {
           {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
            "Inappropriate ioctl for device"}),
        true, ButtonsOK},
+      {Tr("Die Schnittstelle %s ist ausgefallen; die Übung ist beendet.",
+          {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}),
+       true, ButtonsOK},
   };
   for (const NMessage &m : messages)
     Show(new NMessageBox(0, Tr("Meldung"), m.Text, m.Icon ? GuiImages[InfoImage] : nullptr,

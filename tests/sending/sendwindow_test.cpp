@@ -285,6 +285,31 @@ TEST_F(SendWindowTest, APortThatCannotBeUsedIsToldAndNothingRuns) {
   EXPECT_TRUE(w->StartButton->State & sfEnabled);
 }
 
+// A port unplugged during a run: the run ends as Abbruch ends it, the learner is
+// told, the port is no longer watched and the next run can start.
+TEST_F(SendWindowTest, APortThatFailsDuringARunIsToldAndEndsTheRun) {
+  NSendSettings settings = FileSettings(NSendKeying::Straight);
+  settings.Input = NSendInputKind::Serial;
+  settings.SerialDevice = "/dev/ttyUSB7";
+  Machine.StandInPort = settings.SerialDevice;
+  NSendWindow *w = Open(settings);
+  ASSERT_NE(w, nullptr);
+  const uint64_t start = Press(Centre(w->StartButton));
+  const uint64_t unplugged = start + 3000 * Ms;
+  Machine.ScriptUnplug(unplugged);
+  T = unplugged;
+  const std::string told =
+      Tr("Die Schnittstelle %s ist ausgefallen; die Übung ist beendet.", {settings.SerialDevice});
+  ConfirmMessage(told);
+  Run();
+  EXPECT_TRUE(ShowedMessage(told));
+  ASSERT_NE(w->Run, nullptr); // it ran until then
+  EXPECT_TRUE(w->StartButton->State & sfEnabled);
+  EXPECT_FALSE(w->StopButton->State & sfEnabled);
+  EXPECT_FALSE(Machine.SerialKey().Watched);
+  EXPECT_EQ(Front<NSendReportWindow>(), nullptr); // nothing was keyed: no report
+}
+
 TEST_F(SendWindowTest, TheFileIsAskedForOnlyWhenTheTextFileBecomesTheExercise) {
   NSendSettings settings = FileSettings(NSendKeying::Straight);
   settings.Exercise = NSendExercise::Free;
