@@ -220,7 +220,7 @@ void MeasureLatency(NPulseServer &server, int runs) {
       waitFor(200000);
       const std::vector<double> falls = FindEdges(server.RecordedSince(from), 48000, 600).Fall;
       if (falls.size() != ends.size()) {
-        std::printf(" %zu ends heard of %zu", falls.size(), ends.size());
+        std::printf(" %zu ends heard of %zu%s", falls.size(), ends.size(), reopened ? "\n" : " |");
         continue;
       }
       for (size_t i = 0; i < ends.size(); ++i) {
