@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One change of the speaker as the program made it, at its stamped virtual time
@@ -75,10 +76,11 @@ public:
   void ScriptUnplug(uint64_t at);
 
   // --- what the program did ---
-  std::vector<NToneEvent> ToneLog;         // changes only: repeated on/off calls are not logged
-  std::vector<NToneEvent> SidetoneLog;     // every sidetone change, at its stamp
-  uint16_t ToneHz() const { return Tone; } // sounding pitch, 0 when silent
-  NBandConditions SoundConditions;         // the last ones set
+  std::vector<NToneEvent> ToneLog;     // changes only: repeated on/off calls are not logged
+  std::vector<NToneEvent> SidetoneLog; // every sidetone change, at its stamp
+  std::vector<std::pair<uint64_t, bool>> SidetoneKeeps; // KeepSidetone's calls: time, on
+  uint16_t ToneHz() const { return Tone; }              // sounding pitch, 0 when silent
+  NBandConditions SoundConditions;                      // the last ones set
   bool GraphicsOpen() const { return Graphics; }
   int PresentedFrames = 0; // Present calls that found a changed framebuffer
   int IdleWaits = 0;       // IdleWait calls
@@ -103,6 +105,7 @@ public:
   bool MousePresent() override { return MouseAvailable; }
   bool NoSoundOutput() override { return SoundMissing; }
   void SetSoundConditions(const NBandConditions &c) override { SoundConditions = c; }
+  void KeepSidetone(bool on) override { SidetoneKeeps.emplace_back(Clock, on); }
   bool QuitRequested() override;
   bool WatchSerialKey(const std::string &device, std::string &error) override;
 

@@ -193,10 +193,11 @@ public:
   // The sidetone, on a stream of its own as quick as the device allows: it
   // changes to hz (0: off) at stamp (on NowMicros' clock; a stamp already past
   // sounds at once), with edges for units of unitMicros. Its stream opens with
-  // the first change, an off change too, and closes after a silence of
-  // IdleCloseMicros: a window that keys readies it as it opens (an off change
-  // at NowMicros) and the first press is heard as quickly as the rest.
+  // the first change and closes after a silence of IdleCloseMicros.
   virtual void Sidetone(uint64_t /*stamp*/, uint16_t /*hz*/, uint32_t /*unitMicros*/) {}
+  // While on, the sidetone's stream is kept open (opened now), so that the first
+  // press of a run and the first after a pause are heard as quickly as the rest.
+  virtual void KeepSidetone(bool /*on*/) {}
   // Microseconds from a sidetone change to when it is heard (0 when silent).
   virtual uint32_t SidetoneLatencyMicros() { return 0; }
 

@@ -53,6 +53,10 @@ private:
   void SoundSidetone(uint64_t stamp, uint16_t hz, uint32_t unitMicros) override {
     Side.Change(stamp, hz, unitMicros);
   }
+  void KeepSidetone(bool on) override {
+    KeepSide = on;
+    if (on) Side.Change(Micros(), 0, 0); // an off change opens the stream
+  }
   void WaitUntil(uint64_t now, uint64_t next) override;
   void MovePointer(int16_t x, int16_t y) override;
   // SDL's queue takes events from any thread: one ends the idle wait.
@@ -107,6 +111,7 @@ private:
   SDL_Rect Windowed = {};  // where it was before
   NSdlAudio Sound{Start};
   NSdlAudio Side{Start, SidetoneStream}; // the learner's key, opened by its first change
+  bool KeepSide = false;                 // KeepSidetone
   uint64_t IntervalStart = 0;            // of the last unit interval
 };
 
@@ -496,7 +501,7 @@ void NSdlPlatform::Pump() {
   // Keying: a unit interval runs, or one started lately (the loop restarts it
   // after each unit).
   Sound.Poll(Timeline.Running() || Micros() - IntervalStart < IdleCloseMicros);
-  Side.Poll(false);
+  Side.Poll(KeepSide);
 }
 
 // The system pointer follows only while the window has the input focus, so that

@@ -364,7 +364,9 @@ void NSendWindow::Start() {
   TextArea->State |= sfRedraw;
   ShowRunning(true);
   Platform->WatchContacts(contacts);
+  if (Settings.Sidetone) Platform->KeepSidetone(true);
   const uint16_t ended = Execute();
+  Platform->KeepSidetone(false);
   // Ending the watch releases a contact still closed: the run takes that too (a
   // change left waiting would keep every idle wait from sleeping).
   Platform->WatchContacts({});

@@ -123,6 +123,12 @@ TEST_F(SendWindowTest, AStraightKeysRunIsDecodedAsItComesSoundedAtItsEdgesAndKep
   EXPECT_EQ(w->TextArea->Shown, "paris test");
   EXPECT_EQ(w->TextArea->Decoded, "paris test ");
   EXPECT_EQ(Machine.SidetoneLog, edges);
+  // The sidetone's stream kept open from the start of the run to its end.
+  ASSERT_EQ(Machine.SidetoneKeeps.size(), 2u);
+  EXPECT_TRUE(Machine.SidetoneKeeps[0].second);
+  EXPECT_LE(Machine.SidetoneKeeps[0].first, start + 100 * Ms);
+  EXPECT_FALSE(Machine.SidetoneKeeps[1].second);
+  EXPECT_GT(Machine.SidetoneKeeps[1].first, edges.back().Micros);
   ASSERT_EQ(Machine.Shots.size(), 1u);
   // The run ended by itself: its report beside the window, its result kept.
   auto *report = Front<NSendReportWindow>();
