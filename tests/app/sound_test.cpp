@@ -90,8 +90,12 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
     SCOPED_TRACE("tempo " + std::to_string(c.Tempo));
     EXPECT_EQ(k.Decoded, "vvv");
     ASSERT_TRUE(k.Ok) << k.Marks << " marks";
-    EXPECT_LE(k.WorstMarkMicros, c.BoundMicros);
-    EXPECT_LE(k.WorstSpaceMicros, c.BoundMicros);
+    // Lengths in the sink's samples: the stream follows the sink's clock once it
+    // fitted its rate, and the null sink plays up to 100 ppm fast, which moves
+    // the 11-unit space between the characters by up to 100 ppm of it.
+    const double clock = 100e-6 * 11 * UnitMicros;
+    EXPECT_LE(k.WorstMarkMicros, c.BoundMicros + clock);
+    EXPECT_LE(k.WorstSpaceMicros, c.BoundMicros + clock);
     EXPECT_EQ(after, underruns) << "the server ran dry";
   }
 
