@@ -443,6 +443,9 @@ void NSendWindow::HandleEvent(uint16_t kind, uint16_t data) {
     if (Running) EndModal(cmSendStop);
   } else if (kind == evCommand && (data == cmFirstKey || data == cmSecondKey)) {
     if (!Running) LearnKey(data == cmFirstKey ? 0 : 1);
+  } else if (kind == evKey && data == kbCtrlE && Running) {
+    // Not switched during a run: the switch's message box would hold the run's loop,
+    // the key's changes and the sidetone with it.
   } else if (kind == evNotify) {
     // A line's report while the window goes (its editing ended) asks nothing.
     if (Running || !Built || (State & sfClosing)) return;

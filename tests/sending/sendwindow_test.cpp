@@ -43,6 +43,12 @@ protected:
     // The sending practice follows "Kurs" below the program's own seven entries.
     return OpenFromMenu<NSendWindow>(9);
   }
+  // The same with the mouse as the key.
+  NSendWindow *OpenMouseKeyed() {
+    NSendSettings settings = FileSettings(NSendKeying::Straight);
+    settings.Input = NSendInputKind::Mouse;
+    return Open(settings);
+  }
   // The ideal edges of text keyed from `from` at unit (down, up, ...), with the
   // contact changes of a straight key on the left Ctrl scripted for them.
   std::vector<NToneEvent> KeyStraight(uint64_t from, const std::string &text, uint64_t unit) {
@@ -245,9 +251,7 @@ TEST_F(SendWindowTest, AKeyIsLearnedByPressingIt) {
 }
 
 TEST_F(SendWindowTest, TheMouseKeysOverTheKeyFieldAndStillWorksTheButtons) {
-  NSendSettings settings = FileSettings(NSendKeying::Straight);
-  settings.Input = NSendInputKind::Mouse;
-  NSendWindow *w = Open(settings);
+  NSendWindow *w = OpenMouseKeyed();
   ASSERT_NE(w, nullptr);
   const uint64_t start = Press(Centre(w->StartButton));
   const NPoint key = Centre(w->KeyField);
@@ -271,6 +275,27 @@ TEST_F(SendWindowTest, TheMouseKeysOverTheKeyFieldAndStillWorksTheButtons) {
   EXPECT_EQ(Machine.SidetoneLog[0], (NToneEvent{start + 1000 * Ms, Pitch}));
   EXPECT_EQ(Machine.SidetoneLog[5], (NToneEvent{t + Unit, 0}));
   EXPECT_NE(Front<NSendReportWindow>(), nullptr); // Abbruch ended it
+}
+
+// Ctrl+E during a run (the mouse as the key leaves the Ctrl keys free) switches
+// nothing: its message box would hold the run's loop, the sidetone sounding on after
+// the key is up.
+TEST_F(SendWindowTest, CtrlEDuringARunSwitchesNothingAndTheKeyStaysLive) {
+  NSendWindow *w = OpenMouseKeyed();
+  ASSERT_NE(w, nullptr);
+  const uint64_t start = Press(Centre(w->StartButton));
+  const NPoint key = Centre(w->KeyField);
+  const uint64_t down = start + 1000 * Ms, up = down + 300 * Ms;
+  Machine.ScriptMouse(down, key.X, key.Y, PlatLeftButton);
+  Machine.ScriptKey(down + 100 * Ms, kbCtrlE);
+  Machine.ScriptMouse(up, key.X, key.Y, 0);
+  Machine.CaptureAt(up + 500 * Ms);
+  T = up + 1000 * Ms;
+  Run();
+  EXPECT_TRUE(ExtrasOn());
+  EXPECT_FALSE(ShowedMessage(ExtrasToggledText(false)));
+  EXPECT_EQ(Machine.SidetoneLog, (std::vector<NToneEvent>{{down, Pitch}, {up, 0}}));
+  EXPECT_EQ(w->TextArea->Decoded, "t ");
 }
 
 TEST_F(SendWindowTest, APortThatCannotBeUsedIsToldAndNothingRuns) {
