@@ -216,11 +216,14 @@ protected:
   // Checks what was drawn since the last check, then forgets it. A fault is told
   // with the first few glyphs it concerns.
   void CheckDrawn(const std::string &what, const NView *window = nullptr) {
-    // What an input line holds is the user's, scrolled inside it as typed.
+    // What an input line holds is the user's, scrolled inside it as typed; the
+    // folder tree shows the machine's folders (the temporary folder's others too),
+    // cut at its edge.
     std::vector<NBox> lines;
     const std::function<void(const NView *)> findLines = [&](const NView *v) {
       for (const NView *c = v->Children; c; c = c->Next) {
-        if (dynamic_cast<const NInputLine *>(c)) lines.push_back(Absolute(c));
+        if (dynamic_cast<const NInputLine *>(c) || dynamic_cast<const NDirTree *>(c))
+          lines.push_back(Absolute(c));
         findLines(c);
       }
     };
