@@ -66,27 +66,37 @@ struct NSoundDesktop {
   }
 };
 
-TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
-  NPulseServer server;
-  std::string why;
-  if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  NSoundDesktop program;
-  ASSERT_NE(program.Own, nullptr);
-  ASSERT_FALSE(program.Own->NoSoundOutput());
-  NPlatform *platform = program.Own.get();
-  NMainDesktop *desktop = program.Desktop.get();
+// The program's desktop on the SDL platform with its sound going to a private
+// PulseAudio server, the monitor recorded; skipped where no server can be started.
+struct SoundDesktop : ::testing::Test {
+  NPulseServer Server;
+  std::unique_ptr<NSoundDesktop> Program;
+  NPlatform *Machine = nullptr;
+  NMainDesktop *Desktop = nullptr;
 
+  void SetUp() override {
+    std::string why;
+    if (!StartServerForSdl(Server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
+    Program = std::make_unique<NSoundDesktop>();
+    ASSERT_NE(Program->Own, nullptr);
+    ASSERT_FALSE(Program->Own->NoSoundOutput());
+    Machine = Program->Own.get();
+    Desktop = Program->Desktop.get();
+  }
+};
+
+TEST_F(SoundDesktop, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
   struct {
     int16_t Tempo;
     double BoundMicros;
   } cases[] = {{30, 100}, {300, 50}};
   for (auto c : cases) {
-    size_t from = server.Recorded(), underruns = server.Underruns();
-    SoundSpeedTest(*desktop, c.Tempo);
+    size_t from = Server.Recorded(), underruns = Server.Underruns();
+    SoundSpeedTest(*Desktop, c.Tempo);
     // The last edge is heard after the output latency.
-    std::this_thread::sleep_for(std::chrono::microseconds(platform->Audio()->Latency() + 200000));
-    size_t after = server.Underruns();
-    NKeying k = MeasureVvv(FindEdges(server.RecordedSince(from), 48000, TonePitch), UnitMicros);
+    std::this_thread::sleep_for(std::chrono::microseconds(Machine->Audio()->Latency() + 200000));
+    size_t after = Server.Underruns();
+    NKeying k = MeasureVvv(FindEdges(Server.RecordedSince(from), 48000, TonePitch), UnitMicros);
     SCOPED_TRACE("tempo " + std::to_string(c.Tempo));
     EXPECT_EQ(k.Decoded, "vvv");
     ASSERT_TRUE(k.Ok) << k.Marks << " marks";
@@ -101,31 +111,23 @@ TEST(Sound, VvvThroughPulseAudioHasExactLengthsAndNoUnderrun) {
 
   // The window stays open after its Test: the device closes after 1.5 s of
   // silence all the same (here 2.2 s after the text).
-  EXPECT_FALSE(SoundSpeedTest(*desktop, 300, 1 + 60 + 8, 40)) << "the device was held open";
-  EXPECT_TRUE(SoundSpeedTest(*desktop, 300)) << "the next Test opened it again";
+  EXPECT_FALSE(SoundSpeedTest(*Desktop, 300, 1 + 60 + 8, 40)) << "the device was held open";
+  EXPECT_TRUE(SoundSpeedTest(*Desktop, 300)) << "the next Test opened it again";
 }
 
 // The extra spacing of speeds typed in wpm, heard: "ee e" at pause 2 with 4 extra
 // units after a character and 7 after a blank; the gaps between the tones, timed at
 // half amplitude, are 2 + 1 + 4 and 2 x (2 + 1) + 4 + 7 units, the tones one unit.
-TEST(Sound, ExtraSpacingLengthensTheGapsAsHeard) {
-  NPulseServer server;
-  std::string why;
-  if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  NSoundDesktop program;
-  ASSERT_NE(program.Own, nullptr);
-  ASSERT_FALSE(program.Own->NoSoundOutput());
-  NPlatform *platform = program.Own.get();
-  NMainDesktop *desktop = program.Desktop.get();
+TEST_F(SoundDesktop, ExtraSpacingLengthensTheGapsAsHeard) {
   TestText = "ee e";
   CharPause = 2;
   ExtraCharUnits = 4;
   ExtraWordUnits = 7;
 
-  const size_t from = server.Recorded();
-  SoundSpeedTest(*desktop, 300, 1 + 30 + 8); // a unit of 15 s / 300 = 50 ms
-  std::this_thread::sleep_for(std::chrono::microseconds(platform->Audio()->Latency() + 200000));
-  const NEdges edges = FindEdges(server.RecordedSince(from), 48000, TonePitch);
+  const size_t from = Server.Recorded();
+  SoundSpeedTest(*Desktop, 300, 1 + 30 + 8); // a unit of 15 s / 300 = 50 ms
+  std::this_thread::sleep_for(std::chrono::microseconds(Machine->Audio()->Latency() + 200000));
+  const NEdges edges = FindEdges(Server.RecordedSince(from), 48000, TonePitch);
   const double unit = UnitMicros / 1e6;
   EXPECT_EQ(UnitMicros, 50000u);
   ASSERT_EQ(edges.Rise.size(), 3u);
@@ -146,23 +148,15 @@ TEST(Sound, ExtraSpacingLengthensTheGapsAsHeard) {
 
 // A lesson's new character as the learner hears it: "k" three times, a word space
 // apart, each dash three units and each dot one at the sink.
-TEST(Sound, AnIntroducedCharacterSoundsThreeTimes) {
-  NPulseServer server;
-  std::string why;
-  if (!StartServerForSdl(server, why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  NSoundDesktop program;
-  ASSERT_NE(program.Own, nullptr);
-  ASSERT_FALSE(program.Own->NoSoundOutput());
-  NPlatform *platform = program.Own.get();
-  NMainDesktop *desktop = program.Desktop.get();
+TEST_F(SoundDesktop, AnIntroducedCharacterSoundsThreeTimes) {
   const int16_t tempo = Tempo;
   Tempo = 300; // the fastest speed: a short recording
-  const size_t from = server.Recorded();
+  const size_t from = Server.Recorded();
   auto *intro = new NIntroWindow("k");
-  desktop->Insert(intro);
+  Desktop->Insert(intro);
   intro->SoundThrice();
-  std::this_thread::sleep_for(std::chrono::microseconds(platform->Audio()->Latency() + 300000));
-  const NEdges edges = FindEdges(server.RecordedSince(from), 48000, TonePitch);
+  std::this_thread::sleep_for(std::chrono::microseconds(Machine->Audio()->Latency() + 300000));
+  const NEdges edges = FindEdges(Server.RecordedSince(from), 48000, TonePitch);
   const double unit = UnitMicros / 1e6;
   ASSERT_EQ(edges.Rise.size(), 9u);
   ASSERT_EQ(edges.Fall.size(), 9u);
