@@ -253,8 +253,9 @@ int main(int argc, char **argv) {
   // "long [characters [seconds]]": one long sending at 120 characters per minute
   // through PulseAudio (started that long after the program), every mark and
   // space measured.
-  // "latency [runs]": tone ends heard through PulseAudio against the latency
-  // charged, with the device open at start and opened by a tone.
+  // "latency [runs [pipewire-pulse]]": tone ends heard through PulseAudio (or
+  // PipeWire's pulse layer) against the latency charged, with the device open at
+  // start and opened by a tone.
   // "bands [file]": every band condition on (sine with 5 ms edges, noise at 6 dB
   // in 500 Hz, fading, a second station, static), the tests sent through
   // PulseAudio idle and with every core busy; the server's underruns, and the
@@ -264,14 +265,14 @@ int main(int argc, char **argv) {
   if (bandsRun) choice = "pulseaudio";
   const bool latencyRun = choice == "latency";
   const int latencyRuns = latencyRun && argc > 2 ? std::atoi(argv[2]) : 10;
-  if (latencyRun) choice = "pulseaudio";
+  if (latencyRun) choice = argc > 3 ? argv[3] : "pulseaudio";
   const bool longRun = choice == "long";
   const size_t longCount = longRun && argc > 2 ? size_t(std::atol(argv[2])) : 1600;
   const double longWait = longRun && argc > 3 ? std::atof(argv[3]) : 0;
   if (longRun) choice = "pulseaudio";
   if (choice != "pulseaudio" && choice != "pipewire-pulse" && choice != "pipewire") {
     std::printf("usage: sound_bench [pulseaudio|pipewire-pulse|pipewire|long [characters "
-                "[seconds]]|bands [file]|latency [runs]]\n");
+                "[seconds]]|bands [file]|latency [runs [pipewire-pulse]]]\n");
     return 2;
   }
   bool pipewire = choice != "pulseaudio";

@@ -19,10 +19,10 @@ fi
 build=$1
 shift
 
-packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrender-dev libxtst-dev zlib1g-dev libgtest-dev xvfb xdotool dpkg-dev file
+packages=(cmake g++ make pkg-config libsdl2-dev libpipewire-0.3-dev libx11-dev libxrender-dev libxtst-dev zlib1g-dev libgtest-dev xvfb xdotool dpkg-dev file
   desktop-file-utils appstream lintian pulseaudio pulseaudio-utils imagemagick gettext)
 $web && packages=(cmake g++ make zlib1g-dev gettext emscripten chromium)
-$fuzz && packages=(cmake make pkg-config clang libclang-rt-14-dev libsdl2-dev libx11-dev libxrender-dev zlib1g-dev gettext)
+$fuzz && packages=(cmake make pkg-config clang libclang-rt-14-dev libsdl2-dev libpipewire-0.3-dev libx11-dev libxrender-dev zlib1g-dev gettext)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

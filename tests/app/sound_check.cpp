@@ -321,16 +321,38 @@ bool NPulseServer::Start(std::string &why, NServerKind kind) {
     }
     if (!WaitForSocket(Dir + "/native", "pulseaudio", why)) return false;
   }
-  Recorder = Spawn({"parec", "--server=" + Address(), "--device=zirpel.monitor", "--raw",
-                    "--format=s16le", "--channels=1", "--rate=48000",
-                    "--latency-msec=" + std::to_string(RecorderLatencyMillis)},
-                   // Not the 40 ms the program's sound output asks of the
-                   // client library for itself (set once an SDL platform ran).
-                   {"PULSE_LATENCY_MSEC=" + std::to_string(RecorderLatencyMillis)},
-                   Dir + "/monitor.raw", Dir + "/parec.log");
-  if (!Recorder) {
-    why = "no process could be started";
-    return false;
+  if (kind == NServerKind::PipeWire) {
+    // The program's streams on PipeWire's own interface find the server here too.
+    setenv("PIPEWIRE_RUNTIME_DIR", Dir.c_str(), 1);
+    MonitorSamples.reserve(size_t(48000) * 60 * 15);
+    // A longer cycle than any stream measured asks: the graph runs at theirs.
+    Monitor = NPipeWireStream::Open(
+        {48000, 1024, "zirpel-monitor", "monitor", "zirpel"},
+        [this](int16_t *samples, size_t count, int64_t playedNanos) {
+          std::lock_guard guard(MonitorLock);
+          const size_t before = MonitorSamples.size();
+          MonitorSamples.insert(MonitorSamples.end(), samples, samples + count);
+          if (playedNanos == 0) return;
+          std::lock_guard arrivals(ArrivalLock);
+          Arrivals.push_back(
+              {double(playedNanos) / 1e3 + double(count) * 1e6 / 48000, before, before + count});
+        });
+    if (!Monitor) {
+      why = "the null sink's monitor could not be recorded";
+      return false;
+    }
+  } else {
+    Recorder = Spawn({"parec", "--server=" + Address(), "--device=zirpel.monitor", "--raw",
+                      "--format=s16le", "--channels=1", "--rate=48000",
+                      "--latency-msec=" + std::to_string(RecorderLatencyMillis)},
+                     // Not the 40 ms the program's sound output asks of the
+                     // client library for itself (set once an SDL platform ran).
+                     {"PULSE_LATENCY_MSEC=" + std::to_string(RecorderLatencyMillis)},
+                     Dir + "/monitor.raw", Dir + "/parec.log");
+    if (!Recorder) {
+      why = "no process could be started";
+      return false;
+    }
   }
   // An idle null sink renders in long blocks and takes up a short latency only
   // when its current block ends (up to 2 s later): wait until the monitor flows
@@ -344,15 +366,17 @@ bool NPulseServer::Start(std::string &why, NServerKind kind) {
   }
   if (steady < 10) {
     int status;
-    bool missing = waitpid(Recorder, &status, WNOHANG) == Recorder && WIFEXITED(status) &&
-                   WEXITSTATUS(status) == 127;
+    bool missing = Recorder && waitpid(Recorder, &status, WNOHANG) == Recorder &&
+                   WIFEXITED(status) && WEXITSTATUS(status) == 127;
     if (missing) Recorder = 0;
     why = missing ? "parec cannot be run (package pulseaudio-utils not installed?)"
                   : "the null sink's monitor did not record: " + ReadFile(Dir + "/parec.log");
     return false;
   }
-  Watching = true;
-  Watcher = std::thread([this] { Watch(); });
+  if (!Monitor) {
+    Watching = true;
+    Watcher = std::thread([this] { Watch(); });
+  }
   return true;
 }
 
@@ -392,6 +416,7 @@ double NPulseServer::SinkRatePpm() const {
 }
 
 double NPulseServer::SinkBlockMicros() const {
+  if (Kind == NServerKind::PipeWire) return 0; // the arrivals are when the samples played
   const double now = SteadyMicros();
   if (now - BlockAsked < 1e6) return Block;
   pid_t pactl =
@@ -418,6 +443,17 @@ double NPulseServer::PlayedAt(double n) const {
   // pieces of any size, so it is the pieces' ends that are bound. Checked
   // against the server's own latency figures for a stream of its own: within
   // 0.4 ms, whatever the size of the buffers written.
+  if (Kind == NServerKind::PipeWire) {
+    // Each buffer recorded is placed by the graph: the one that holds sample n
+    // (or the nearest) tells when it played, to the sample.
+    auto after = std::upper_bound(Arrivals.begin(), Arrivals.end(), n,
+                                  [](double v, const NArrival &a) { return v < double(a.After); });
+    if (after == Arrivals.end()) {
+      if (Arrivals.empty()) return 0;
+      --after;
+    }
+    return after->Micros - (double(after->After) - n) * 1e6 / 48000;
+  }
   double earliest = 0;
   bool any = false;
   for (double window : {48000.0, 0.0}) {
@@ -433,12 +469,21 @@ double NPulseServer::PlayedAt(double n) const {
 }
 
 size_t NPulseServer::Recorded() const {
+  if (Kind == NServerKind::PipeWire) {
+    std::lock_guard guard(MonitorLock);
+    return MonitorSamples.size();
+  }
   std::error_code ec;
   auto size = std::filesystem::file_size(Dir + "/monitor.raw", ec);
   return ec ? 0 : size_t(size) / 2;
 }
 
 std::vector<int16_t> NPulseServer::RecordedSince(size_t from) const {
+  if (Kind == NServerKind::PipeWire) {
+    std::lock_guard guard(MonitorLock);
+    return {MonitorSamples.begin() + std::ptrdiff_t(std::min(from, MonitorSamples.size())),
+            MonitorSamples.end()};
+  }
   std::string bytes = ReadFile(Dir + "/monitor.raw");
   size_t count = bytes.size() / 2 > from ? bytes.size() / 2 - from : 0;
   std::vector<int16_t> samples(count);
@@ -473,6 +518,7 @@ size_t NPulseServer::Underruns() const {
 }
 
 void NPulseServer::StopRecording() {
+  Monitor.reset();
   Watching = false;
   if (Watcher.joinable()) Watcher.join();
   Stop(Recorder);

@@ -5,9 +5,12 @@
 // sound benchmark.
 #pragma once
 
+#include "platform/pipewire_stream.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -95,7 +98,8 @@ public:
   // When the sink played recorded sample n (fractional: between samples), in
   // microseconds of the monotonic clock (std::chrono::steady_clock), by the
   // server's own account of its sink, from when the samples around it reached
-  // the recording (watched every 250 us); 0 before anything was recorded.
+  // the recording (watched every 250 us), with PipeWire by the graph's account
+  // of the buffer that held it; 0 before anything was recorded.
   double PlayedAt(double n) const;
   // The null sink's block: as long as the least latency asked of it (by the
   // recorder, or a stream asking less), as the server tells it when asked (so
@@ -111,6 +115,8 @@ public:
   // Underruns of playback streams the server logged so far (not counting the
   // end of a stream that was closed), with PipeWire also its graph's xruns.
   size_t Underruns() const;
+  // PipeWire: cycles the monitor's recording came late (0 elsewhere).
+  uint32_t RecorderStalls() const { return Monitor ? Monitor->Stalls() : 0; }
   // CPU seconds the server's processes used so far.
   double CpuSeconds() const;
 
@@ -131,6 +137,11 @@ private:
   mutable double Block = 0, BlockAsked = -1e18; // SinkBlockMicros, and when it was asked
   mutable std::mutex ArrivalLock;
   std::vector<NArrival> Arrivals;
+  // PipeWire: the monitor recorded on its own interface, each buffer placed by
+  // the graph's account of when it played (in place of the recorder's arrivals).
+  std::unique_ptr<NPipeWireStream> Monitor;
+  mutable std::mutex MonitorLock;
+  std::vector<int16_t> MonitorSamples;
   pid_t Server = 0, Recorder = 0;
   std::vector<pid_t> Helpers; // PipeWire: session bus, daemon, session manager
 };
