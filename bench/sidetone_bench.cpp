@@ -1,5 +1,6 @@
 // The sidetone of the learner's key through a real sound server: a private
-// PulseAudio daemon or PipeWire with a null sink, its monitor recorded. The
+// PulseAudio daemon or PipeWire with a null sink, its monitor recorded (on
+// PipeWire with the graph's own account of when each buffer played). The
 // program's SDL platform runs a small sending loop (the watched key's contact
 // changes through the straight key into the sidetone); the key is pressed and
 // released at known monotonic times in a human-like rhythm, and the latency is
@@ -13,7 +14,10 @@
 // with "direct") the loop itself changes the sidetone at the planned times:
 // the sound path alone.
 //
-// Usage: sidetone_bench [pulseaudio|pipewire-pulse|pipewire] [direct] [cold] [long|SECONDS]
+// Usage: sidetone_bench [pulseaudio|pipewire|pipewire-pulse] [direct] [cold] [long|SECONDS]
+//   pipewire: a PipeWire desktop as Debian runs it (SDL through its PulseAudio
+//   layer, the sidetone on PipeWire's own interface); pipewire-pulse: the sound
+//   sent to that layer by name (PULSE_SERVER), so the sidetone plays through it.
 //   long: 10 minutes of keying. The default: 20 s.
 //   cold: the stream not readied, and closed before every press (its first
 //   press opens it).
@@ -203,9 +207,12 @@ int main(int argc, char **argv) {
                 why.c_str());
     return 1;
   }
-  setenv("PULSE_SERVER", server.Address().c_str(), 1);
+  if (choice == "pipewire")
+    unsetenv("PULSE_SERVER"); // the layer's socket is found in the runtime directory
+  else
+    setenv("PULSE_SERVER", server.Address().c_str(), 1);
   if (pipewire) setenv("XDG_RUNTIME_DIR", server.RuntimeDir().c_str(), 1); // as on a desktop
-  setenv("SDL_AUDIODRIVER", choice == "pipewire" ? "pipewire" : "pulseaudio", 1);
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
   if (direct) setenv("SDL_VIDEODRIVER", "dummy", 0);
 
   std::unique_ptr<NPlatform> platform = CreateSdlPlatform();
@@ -300,11 +307,12 @@ int main(int argc, char **argv) {
   const uint32_t reported = platform->SidetoneLatencyMicros();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const size_t underruns = server.Underruns() - underrunsBefore;
+  const uint32_t recorderStalls = server.RecorderStalls();
 
   const NEdges inRecording = HeardEdges(server, from, hz);
-  // When the sink played them, in steady microseconds.
-  const NPlayedLine line = PlayedLine(server, from);
-  auto played = [&](double t) { return line.At(double(from) + t * 48000); };
+  // When the sink played them, in steady microseconds, each by the recording
+  // around it (a sink's timeline need not be one line over minutes).
+  auto played = [&](double t) { return server.PlayedAt(double(from) + t * 48000); };
   NEdges heard;
   for (double t : inRecording.Rise) heard.Rise.push_back(played(t));
   for (double t : inRecording.Fall) heard.Fall.push_back(played(t));
@@ -335,7 +343,7 @@ int main(int argc, char **argv) {
               "samples per buffer asked\n",
               choice == "pulseaudio"       ? "PulseAudio"
               : choice == "pipewire-pulse" ? "PipeWire's PulseAudio layer"
-                                           : "SDL's PipeWire driver",
+                                           : "PipeWire's own interface",
               direct       ? "changed by the loop at the planned times"
               : byContacts ? "left Ctrl pressed through XTest, taken as watched contacts"
                            : "left Ctrl pressed through XTest, taken as SDL key events by the loop",
@@ -354,6 +362,7 @@ int main(int argc, char **argv) {
   std::printf("  heard: %zu rises, %zu falls; presses unheard %zu, marks broken %zu; server "
               "underruns %zu\n",
               heard.Rise.size(), heard.Fall.size(), missing, broken, underruns);
+  if (pipewire) std::printf("  cycles the recording came late: %u\n", recorderStalls);
   Platform = nullptr;
   return 0;
 }

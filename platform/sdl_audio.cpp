@@ -1,5 +1,6 @@
 #include "platform/sdl_audio.h"
 
+#include "platform/pipewire_stream.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -17,14 +18,15 @@
 // one a tone opened alike, every stream within 0.3 ms of it (measured at a null
 // sink against the server's own account of when its sink plays); T of 20 to
 // 80 ms within 3.5 ms of the rule.
-const NStreamRequest KeyerStream = {512, 0, 75, 5000, LateLoopMicros, false, true, true};
+const NStreamRequest KeyerStream = {512, 0, 75, 5000, LateLoopMicros, false, true, true, 0};
 // The sidetone: buffers of under 3 ms, 20 ms asked of a PulseAudio server (with
 // 15 ms it ran dry 7 times in 10 minutes of keying on a busy machine, with 20 ms
 // once), which holds what the keyer's rule gives: a change was heard 18.2 to
 // 24.9 ms after it at a null sink (lead included), one stream to the next, and
-// 24.7 ms is reported. A key's change is taken up at the device's next request
-// for samples.
-const NStreamRequest SidetoneStream = {128, 20, 75, 5000, 2000, true, false, false};
+// 24.7 ms is reported. On a PipeWire desktop a graph cycle of the same 128
+// samples, heard 7.3 ms after the change as reported. A key's change is taken up
+// at the device's next request for samples.
+const NStreamRequest SidetoneStream = {128, 20, 75, 5000, 2000, true, false, false, 128};
 
 namespace {
 constexpr int WantedRate = 48000;
@@ -50,7 +52,13 @@ void NSdlAudio::Open() {
   }
 }
 
+NSdlAudio::~NSdlAudio() {
+  Close();
+}
+
 bool NSdlAudio::OpenDevice() {
+  Close();
+  if (OpenPipeWire()) return true;
   SDL_AudioSpec want = {}, have = {};
   want.freq = WantedRate;
   want.format = AUDIO_S16SYS;
@@ -58,7 +66,6 @@ bool NSdlAudio::OpenDevice() {
   want.samples = static_cast<Uint16>(Request.BufferSamples);
   want.callback = Callback;
   want.userdata = this;
-  Close();
   // The PulseAudio client library reads PULSE_LATENCY_MSEC as the stream
   // connects, within the open: a stream that asks its own sets it for its open
   // only.
@@ -103,6 +110,42 @@ bool NSdlAudio::OpenDevice() {
   return true;
 }
 
+// On a PipeWire desktop the stream plays on PipeWire's own interface where the
+// request asks it, its buffers filled in the graph's own thread: through the
+// PulseAudio layer it is heard about 20 ms later, and SDL's PipeWire driver
+// broke a sidetone's marks now and then (38 of 2,156 in ten minutes). Only where
+// SDL reached a desktop sound server (not a dummy or disk driver a test chose),
+// and not where the user sent the sound to a PulseAudio server of their choice.
+bool NSdlAudio::OpenPipeWire() {
+  const char *driver = SDL_GetCurrentAudioDriver();
+  if (!Request.PipeWireQuantum || !driver) return false;
+  const bool pulse = std::strcmp(driver, "pulseaudio") == 0;
+  if (!(pulse && !getenv("PULSE_SERVER")) && std::strcmp(driver, "pipewire") != 0) return false;
+  Rate = WantedRate;
+  Clockless = false;
+  Delivered = 0;
+  // The graph plays a cycle's samples over the next cycle.
+  const uint32_t held = static_cast<uint32_t>(uint64_t(Request.PipeWireQuantum) * 1000000 / Rate);
+  // The stream's first cycle may come before the open returns.
+  Output = std::make_unique<NToneOutput>(
+      Rate, ToneLeadMicros(Rate, Request.PipeWireQuantum, Request.LateMicros), held, Closed.RatePpm,
+      Request.KeepsSpacing);
+  Output->SetConditions(Conditions);
+  Native = NPipeWireStream::Open(
+      {Rate, Request.PipeWireQuantum, "Zirpel", PlatformTexts.SoundStream, ""},
+      [this](int16_t *samples, size_t count, int64_t) {
+        Callback(this, reinterpret_cast<Uint8 *>(samples), int(count * sizeof(int16_t)));
+      });
+  if (!Native) {
+    Output.reset();
+    return false;
+  }
+  LatencyMicros = Output->Lead() + held;
+  NoOutput = false;
+  OpenedAt = Micros();
+  return true;
+}
+
 void NSdlAudio::Close() {
   if (Device) SDL_CloseAudioDevice(Device);
   Device = 0;
@@ -110,8 +153,9 @@ void NSdlAudio::Close() {
     Closed.Corrections += Output->Corrections();
     Closed.Restarts += Output->Restarts();
     Closed.RatePpm = Output->RatePpm();
-    if (Output->HeardAfter() != 0) LastHeard = Output->HeardAfter();
+    if (Output->HeardAfter() != 0) LastHeard = Output->HeardAfter() + Beyond();
   }
+  Native.reset();
   Output.reset();
 }
 
@@ -125,15 +169,21 @@ NAudioOutput::NMappingMoves NSdlAudio::MappingMoves() const {
   return m;
 }
 
+// What PipeWire says its sink holds beyond the graph's cycle: a device's own
+// buffer (none at a null sink).
+uint32_t NSdlAudio::Beyond() const {
+  return Native ? Native->DelayMicros() : 0;
+}
+
 // What the open stream measured; before it has, or with the device closed, what
 // the last stream measured, else what the device was asked to hold.
 uint32_t NSdlAudio::Latency() const {
-  if (Output && Output->HeardAfter() != 0) return Output->HeardAfter();
+  if (Output && Output->HeardAfter() != 0) return Output->HeardAfter() + Beyond();
   return LastHeard != 0 ? LastHeard : LatencyMicros;
 }
 
 bool NSdlAudio::Reopen() {
-  if (Device) return true;
+  if (Device || Native) return true;
   if (NoOutput && Micros() < RetryAt) return false;
   if (OpenDevice()) return true;
   NoOutput = true;
@@ -142,8 +192,8 @@ bool NSdlAudio::Reopen() {
 }
 
 void NSdlAudio::Poll(bool keying) {
-  if (!Device) return;
-  if (SDL_GetAudioDeviceStatus(Device) == SDL_AUDIO_STOPPED) {
+  if (!Device && !Native) return;
+  if (Native ? Native->Failed() : SDL_GetAudioDeviceStatus(Device) == SDL_AUDIO_STOPPED) {
     // The device failed (a server that went away, a device unplugged).
     Close();
     NoOutput = true;
@@ -193,6 +243,9 @@ void NSdlAudio::Click(uint64_t stamp) {
 }
 
 void NSdlAudio::SetCapture(NAudioCapture capture) {
+  // PipeWire's thread cannot be held: its stream is closed and opened again with
+  // the capture in place.
+  if (Native) Close();
   if (Device) SDL_LockAudioDevice(Device);
   Capture = std::move(capture);
   if (Device) SDL_UnlockAudioDevice(Device);

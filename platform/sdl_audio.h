@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/pipewire_stream.h"
 
 #include <SDL.h>
 
@@ -26,6 +27,8 @@ struct NStreamRequest {
   bool OpenedBySilence;     // an off change opens a closed device too (a warm-up)
   bool KeepsSpacing;        // late changes keep their spacing (NToneOutput)
   bool WaitsForRate;        // stays open until a stream of the run fitted the device's rate
+  int PipeWireQuantum;      // samples a cycle asked of a PipeWire server on its own
+                            // interface; 0: SDL's device on any server
 };
 // The keyer's stream: exact timing, with room for a busy loop.
 extern const NStreamRequest KeyerStream;
@@ -39,7 +42,7 @@ public:
   explicit NSdlAudio(std::chrono::steady_clock::time_point start,
                      const NStreamRequest &request = KeyerStream)
       : Start(start), Request(request) {}
-  ~NSdlAudio() override { Close(); }
+  ~NSdlAudio() override;
   NSdlAudio(const NSdlAudio &) = delete;
   NSdlAudio &operator=(const NSdlAudio &) = delete;
 
@@ -63,7 +66,7 @@ public:
 
   int SampleRate() const override { return Rate; }
   uint32_t Latency() const override;
-  bool DeviceOpen() const override { return Device != 0; }
+  bool DeviceOpen() const override { return Device != 0 || Native; }
   void SetCapture(NAudioCapture capture) override;
   NMappingMoves MappingMoves() const override;
 
@@ -72,10 +75,13 @@ private:
   uint64_t Micros() const;
   bool Reopen();
   bool OpenDevice();
+  bool OpenPipeWire();
+  uint32_t Beyond() const;
 
   std::chrono::steady_clock::time_point Start;
   NStreamRequest Request;
   SDL_AudioDeviceID Device = 0;
+  std::unique_ptr<NPipeWireStream> Native; // in place of Device on a PipeWire desktop
   std::unique_ptr<NToneOutput> Output;
   NBandConditions Conditions;
   NAudioCapture Capture;  // changed with the device locked

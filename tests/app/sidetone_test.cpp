@@ -1,5 +1,6 @@
 // The sidetone of the learner's key through a real sound server: a private
-// PulseAudio daemon with a null sink, its monitor recorded and measured.
+// PulseAudio daemon, or PipeWire as a desktop runs it, with a null sink, its
+// monitor recorded and measured.
 #include "sound_check.h"
 
 #include "platform/platform.h"
@@ -30,16 +31,10 @@ void IdleUntil(NPlatform &p, uint64_t micros) {
 // without a press between them (a contact's bounce as the key was let go, or
 // the other paddle): the sidetone sounds for each press, for as long as the key
 // is held, and never for a release. Each press and release is heard the latency
-// the platform reports after it or up to 8 ms sooner (a server's streams differ
-// by 6 ms; 2 ms more for the measurement at the sink), all of them equally late:
-// none waits for a later request of the device. The stream was readied
-// beforehand.
-TEST(Sound, TheSidetoneSoundsWhileTheKeyIsHeldAndWithinItsReportedLatency) {
-  NPulseServer server;
-  std::string why;
-  if (!server.Start(why)) GTEST_SKIP() << "no PulseAudio server: " << why;
-  setenv("PULSE_SERVER", server.Address().c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+// the platform reports after it, at most 2 ms later (the measurement at the
+// sink) or up to `sooner` earlier, all of them equally late: none waits for a
+// later request of the device. The stream was readied beforehand.
+void CheckSidetone(NPulseServer &server, uint32_t most, double sooner) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::unique_ptr<NPlatform> p = CreateSdlPlatform();
   ASSERT_NE(p, nullptr);
@@ -50,8 +45,7 @@ TEST(Sound, TheSidetoneSoundsWhileTheKeyIsHeldAndWithinItsReportedLatency) {
   IdleUntil(*p, p->NowMicros() + 300000);
   const uint32_t reported = p->SidetoneLatencyMicros();
   EXPECT_GT(reported, 0u);
-  EXPECT_LT(reported, 25000u);
-
+  EXPECT_LT(reported, most);
   const double offset = SteadyMicros() - double(p->NowMicros()); // steady less the platform's
   const size_t from = server.Recorded(), underruns = server.Underruns();
   struct NPress {
@@ -83,15 +77,68 @@ TEST(Sound, TheSidetoneSoundsWhileTheKeyIsHeldAndWithinItsReportedLatency) {
                 i, rise / 1e3, fall / 1e3, reported / 1e3);
     SCOPED_TRACE("press " + std::to_string(i));
     EXPECT_LT(rise, reported + 2000.0);
-    EXPECT_GT(rise, reported - 8000.0);
+    EXPECT_GT(rise, reported - sooner);
     EXPECT_LT(fall, reported + 2000.0);
-    EXPECT_GT(fall, reported - 8000.0);
+    EXPECT_GT(fall, reported - sooner);
     latencies.push_back(rise);
     latencies.push_back(fall);
   }
   const auto [least, most] = std::minmax_element(latencies.begin(), latencies.end());
   EXPECT_LT(*most - *least, 1000) << "heard from " << *least << " to " << *most << " us";
   EXPECT_EQ(server.Underruns(), underruns) << "the server ran dry";
+}
+
+// A server's streams differ by up to 6 ms.
+TEST(Sound, TheSidetoneSoundsWhileTheKeyIsHeldAndWithinItsReportedLatency) {
+  NPulseServer server;
+  std::string why;
+  if (!server.Start(why)) GTEST_SKIP() << "no PulseAudio server: " << why;
+  setenv("PULSE_SERVER", server.Address().c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  CheckSidetone(server, 25000, 8000);
+}
+
+// PipeWire as a desktop runs it: SDL's default driver reaches it through its
+// PulseAudio layer, whose socket is found in the runtime directory.
+bool StartPipeWireDesktop(NPulseServer &server, std::string &why) {
+  if (!server.Start(why, NServerKind::PipeWire)) return false;
+  unsetenv("PULSE_SERVER");
+  setenv("XDG_RUNTIME_DIR", server.RuntimeDir().c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  return true;
+}
+
+// On a PipeWire desktop (SDL reaching it through its PulseAudio layer, as on
+// Debian) the sidetone plays on PipeWire's own interface: within 15 ms, and
+// heard when reported to the graph's cycle.
+TEST(Sound, OnPipeWireTheSidetoneIsHeardWithin15ms) {
+  NPulseServer server;
+  std::string why;
+  if (!StartPipeWireDesktop(server, why)) GTEST_SKIP() << "no PipeWire server: " << why;
+  CheckSidetone(server, 15000, 2000);
+}
+
+// PipeWire going away during a run ends the sidetone's stream: the program goes
+// on without it, and the keyer's stream as before.
+TEST(Sound, ASidetoneOnPipeWireEndsWhenTheServerGoesAway) {
+  NPulseServer server;
+  std::string why;
+  if (!StartPipeWireDesktop(server, why)) GTEST_SKIP() << "no PipeWire server: " << why;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::unique_ptr<NPlatform> p = CreateSdlPlatform();
+  ASSERT_NE(p, nullptr);
+  p->KeepSidetone(true);
+  p->Sidetone(p->NowMicros(), 700, 60000);
+  IdleUntil(*p, p->NowMicros() + 200000);
+  ASSERT_GT(p->SidetoneLatencyMicros(), 0u);
+  ASSERT_LT(p->SidetoneLatencyMicros(), 15000u) << "not on PipeWire's own interface";
+  server.StopServer();
+  for (int i = 0; i < 20 && p->SidetoneLatencyMicros() != 0; ++i) {
+    p->Sidetone(p->NowMicros(), i % 2 ? 700 : 0, 60000);
+    IdleUntil(*p, p->NowMicros() + 50000);
+  }
+  EXPECT_EQ(p->SidetoneLatencyMicros(), 0u) << "the sidetone's stream was not ended";
+  p->KeepSidetone(false);
 }
 
 } // namespace
