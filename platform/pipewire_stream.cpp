@@ -31,11 +31,12 @@ struct NPipeWireStream::NImpl {
   NSamples Samples;
   int Rate = 48000;
   bool Recording = false;
-  // Played: the graph's cycles are steady (as long as the stream asks); when
-  // the first and the last one began (monotonic nanoseconds). Processing thread.
+  // Processing thread: the stream runs (played: the graph's cycles came on
+  // time); cycles on time in a row; when the first and the last cycle came
+  // (monotonic nanoseconds), and the last one's samples.
   bool Steady = false;
-  int SteadyCycles = 0;
-  int64_t FirstCycle = 0, LastCycle = 0, LastCall = 0;
+  int OnTimeCycles = 0;
+  int64_t FirstCall = 0, LastCall = 0;
   size_t LastCount = 0;
   // Changed in the loop's thread, read with the loop locked.
   bool SinkSeen = false, Synced = false;
@@ -87,30 +88,23 @@ struct NPipeWireStream::NImpl {
     if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED) s->Error = true;
     pw_thread_loop_signal(s->Loop, false);
   }
-  // A graph that ran a longer cycle when the stream joined finishes it before it
-  // takes up the stream's: its first cycles come late against the ones after
-  // (21 ms instead of 2.7). The stream plays silence until two cycles in a row
-  // came on time (or for 200 ms at most), so that whoever fills it sees the
-  // graph's own pace from its first request on.
-  bool TakeSteady(size_t count) {
+  // Once a cycle: how long after the last one it came. A cycle more than half
+  // a cycle late, once the stream runs, is a stall (the graph went on without
+  // it meanwhile). A graph that ran a longer cycle when a played stream joined
+  // finishes it before it takes up the stream's: its first cycles come late
+  // against the ones after (21 ms instead of 2.7). The stream plays silence
+  // until two cycles in a row came on time (or for 200 ms at most), so that
+  // whoever fills it sees the graph's own pace from its first request on.
+  void Pace(size_t count) {
     const int64_t nanos = MonotonicNanos();
-    const double cycle = double(count) * 1e9 / Rate;
-    if (FirstCycle == 0) FirstCycle = nanos;
-    SteadyCycles = LastCycle != 0 && double(nanos - LastCycle) < 1.5 * cycle ? SteadyCycles + 1 : 0;
-    LastCycle = nanos;
-    Steady = SteadyCycles >= 2 || nanos - FirstCycle > SteadyWaitNanos;
-    return Steady;
-  }
-
-  // A cycle that came more than half a cycle late (once the cycles are steady):
-  // the graph went on without the stream meanwhile.
-  void CountStall(size_t count) {
-    const int64_t nanos = MonotonicNanos();
+    if (FirstCall == 0) FirstCall = nanos;
     const double cycle = double(std::max(count, LastCount)) * 1e9 / Rate;
-    if (Steady && LastCall != 0 && double(nanos - LastCall) > 1.5 * cycle) Stalls.fetch_add(1);
+    const bool onTime = LastCall != 0 && double(nanos - LastCall) <= 1.5 * cycle;
+    if (Steady && !onTime) Stalls.fetch_add(1);
+    OnTimeCycles = onTime ? OnTimeCycles + 1 : 0;
+    if (!Steady) Steady = Recording || OnTimeCycles >= 2 || nanos - FirstCall > SteadyWaitNanos;
     LastCall = nanos;
     LastCount = count;
-    if (Recording) Steady = true;
   }
 
   // In the graph's processing thread, once a cycle.
@@ -126,30 +120,30 @@ struct NPipeWireStream::NImpl {
     spa_data &d = b->buffer->datas[0];
     auto *samples = static_cast<int16_t *>(d.data);
     size_t count = 0;
-    if (s->Recording) {
+    if (samples && s->Recording && d.chunk) {
       // What the graph gives: the samples that reached the recording this
       // cycle, which played a delay before it.
-      if (samples && d.chunk) {
-        const uint32_t offset = std::min(d.chunk->offset, d.maxsize);
-        count = std::min(d.chunk->size, d.maxsize - offset) / sizeof(int16_t);
-        s->Samples(samples + offset / sizeof(int16_t), count, timed ? t.now - delay : 0);
-      }
-    } else {
+      const uint32_t offset = std::min(d.chunk->offset, d.maxsize);
+      count = std::min(d.chunk->size, d.maxsize - offset) / sizeof(int16_t);
+      samples += offset / sizeof(int16_t);
+    } else if (samples && !s->Recording) {
       // What the graph asks for (its quantum): the next samples to play, a
       // delay after this cycle.
-      if (samples) {
-        count = d.maxsize / sizeof(int16_t);
-        if (b->requested) count = std::min<size_t>(count, b->requested);
-        if (s->Steady || s->TakeSteady(count))
-          s->Samples(samples, count, timed ? t.now + delay : 0);
-        else
-          std::fill_n(samples, count, int16_t(0));
-      }
+      count = d.maxsize / sizeof(int16_t);
+      if (b->requested) count = std::min<size_t>(count, b->requested);
+    }
+    s->Pace(count);
+    if (s->Recording) {
+      if (count) s->Samples(samples, count, timed ? t.now - delay : 0);
+    } else {
+      if (s->Steady && count)
+        s->Samples(samples, count, timed ? t.now + delay : 0);
+      else if (samples)
+        std::fill_n(samples, count, int16_t(0));
       d.chunk->offset = 0;
       d.chunk->stride = sizeof(int16_t);
       d.chunk->size = static_cast<uint32_t>(count * sizeof(int16_t));
     }
-    s->CountStall(count);
     s->Delay = static_cast<uint32_t>(std::max<int64_t>(delay, 0) / 1000);
     s->Cycle = static_cast<uint32_t>(count);
     pw_stream_queue_buffer(s->Stream, b);

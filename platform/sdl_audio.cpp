@@ -88,31 +88,35 @@ bool NSdlAudio::OpenDevice() {
   // clock.
   const char *driver = SDL_GetCurrentAudioDriver();
   Clockless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
-  Delivered = 0;
-  Rate = have.freq;
   // Before it plays a buffer it asked for the device holds one buffer; a
   // PulseAudio server (or PipeWire's pulse layer) the share of what it was
   // asked to hold and the time beyond it that were measured.
-  uint32_t held = static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / Rate);
+  uint32_t held = static_cast<uint32_t>(uint64_t(have.samples) * 1000000 / have.freq);
   if (driver && std::strcmp(driver, "pulseaudio") == 0)
     held = std::max<uint32_t>(held, 10 * Request.PulseHeldPercent * std::atoi(millis.c_str()) +
                                         Request.PulseHeldMicros);
-  // A device opened again starts at the rate its last stream fitted, so that
-  // its first seconds follow its clock too.
-  Output =
-      std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, have.samples, Request.LateMicros),
-                                    held, Closed.RatePpm, Request.KeepsSpacing);
-  Output->SetConditions(Conditions);
-  LatencyMicros = Output->Lead() + held;
-  NoOutput = false;
-  OpenedAt = Micros();
+  StartOutput(have.freq, have.samples, held);
   SDL_PauseAudioDevice(Device, 0);
   return true;
 }
 
+void NSdlAudio::StartOutput(int rate, int bufferSamples, uint32_t heldMicros) {
+  Rate = rate;
+  Delivered = 0;
+  // A device opened again starts at the rate its last stream fitted, so that
+  // its first seconds follow its clock too.
+  Output =
+      std::make_unique<NToneOutput>(Rate, ToneLeadMicros(Rate, bufferSamples, Request.LateMicros),
+                                    heldMicros, Closed.RatePpm, Request.KeepsSpacing);
+  Output->SetConditions(Conditions);
+  LatencyMicros = Output->Lead() + heldMicros;
+  NoOutput = false;
+  OpenedAt = Micros();
+}
+
 // On a PipeWire desktop the stream plays on PipeWire's own interface where the
 // request asks it, its buffers filled in the graph's own thread: through the
-// PulseAudio layer it is heard about 20 ms later, and SDL's PipeWire driver
+// PulseAudio layer it is heard about 35 ms later, and SDL's PipeWire driver
 // broke a sidetone's marks now and then (38 of 2,156 in ten minutes). Only where
 // SDL reached a desktop sound server (not a dummy or disk driver a test chose),
 // and not where the user sent the sound to a PulseAudio server of their choice.
@@ -121,29 +125,18 @@ bool NSdlAudio::OpenPipeWire() {
   if (!Request.PipeWireQuantum || !driver) return false;
   const bool pulse = std::strcmp(driver, "pulseaudio") == 0;
   if (!(pulse && !getenv("PULSE_SERVER")) && std::strcmp(driver, "pipewire") != 0) return false;
-  Rate = WantedRate;
   Clockless = false;
-  Delivered = 0;
-  // The graph plays a cycle's samples over the next cycle.
-  const uint32_t held = static_cast<uint32_t>(uint64_t(Request.PipeWireQuantum) * 1000000 / Rate);
-  // The stream's first cycle may come before the open returns.
-  Output = std::make_unique<NToneOutput>(
-      Rate, ToneLeadMicros(Rate, Request.PipeWireQuantum, Request.LateMicros), held, Closed.RatePpm,
-      Request.KeepsSpacing);
-  Output->SetConditions(Conditions);
+  // The stream's first cycle may come before the open returns. The graph plays
+  // a cycle's samples over the next cycle.
+  StartOutput(WantedRate, Request.PipeWireQuantum,
+              static_cast<uint32_t>(uint64_t(Request.PipeWireQuantum) * 1000000 / WantedRate));
   Native = NPipeWireStream::Open(
       {Rate, Request.PipeWireQuantum, "Zirpel", PlatformTexts.SoundStream, ""},
       [this](int16_t *samples, size_t count, int64_t) {
         Callback(this, reinterpret_cast<Uint8 *>(samples), int(count * sizeof(int16_t)));
       });
-  if (!Native) {
-    Output.reset();
-    return false;
-  }
-  LatencyMicros = Output->Lead() + held;
-  NoOutput = false;
-  OpenedAt = Micros();
-  return true;
+  if (!Native) Output.reset();
+  return Native != nullptr;
 }
 
 void NSdlAudio::Close() {

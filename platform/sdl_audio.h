@@ -76,6 +76,9 @@ private:
   bool Reopen();
   bool OpenDevice();
   bool OpenPipeWire();
+  // The tone stream for a device that asks bufferSamples at a time and holds
+  // heldMicros before it plays what it asked for.
+  void StartOutput(int rate, int bufferSamples, uint32_t heldMicros);
   uint32_t Beyond() const;
 
   std::chrono::steady_clock::time_point Start;
